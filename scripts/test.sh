@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs dependencies, builds with AddressSanitizer + UndefinedBehaviorSanitizer,
+# runs every test with ctest, then runs each fuzz target for a while.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+build=build/asan
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKV_SANITIZE=ON -DZKV_WERROR=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+
+# Fuzzing: every target runs for ZKV_FUZZ_SECONDS (default 60) and must find nothing.
+fuzz_seconds=${ZKV_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  fbuild=build/fuzz
+  CXX=clang++-14 cmake -S . -B "$fbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKV_BUILD_FUZZ=ON \
+    -DZKV_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$fbuild" -j "$jobs"
+  for target in "$fbuild"/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus="$fbuild/corpus/$name"
+    mkdir -p "$corpus"
+    seeds=()
+    [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+    echo "fuzz: $name for ${fuzz_seconds}s"
+    if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 \
+        -artifact_prefix="$fbuild/" -print_final_stats=0 "$corpus" "${seeds[@]}" >"$fbuild/$name.log" 2>&1; then
+      echo "fuzz: $name FOUND A PROBLEM"; tail -n 40 "$fbuild/$name.log"; status=1
+    else
+      grep -E '^#[0-9]+.*DONE' "$fbuild/$name.log" | tail -n 1 || true
+    fi
+  done
+fi
+
+exit "$status"
