@@ -1,0 +1,14 @@
+// Sub-commands of zkv-cli. Each Register function adds one sub-command to the
+// application; its callback stores the process exit code in `exitCode`.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace zkv::cli {
+
+void RegisterDumpCommand(CLI::App& app, int& exitCode);
+void RegisterGenerateCommand(CLI::App& app, int& exitCode);
+void RegisterEditCommand(CLI::App& app, int& exitCode);
+void RegisterLoadCommand(CLI::App& app, int& exitCode);
+
+}  // namespace zkv::cli

@@ -1,0 +1,22 @@
+// zkv-cli: headless commands over the configuration engine.
+#include <clocale>
+
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_NUMERIC, "");
+  CLI::App app{"ZKV Configurator command line"};
+  app.require_subcommand(1);
+  int exitCode = 0;
+  zkv::cli::RegisterDumpCommand(app, exitCode);
+  zkv::cli::RegisterGenerateCommand(app, exitCode);
+  zkv::cli::RegisterEditCommand(app, exitCode);
+  zkv::cli::RegisterLoadCommand(app, exitCode);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  return exitCode;
+}
