@@ -1,0 +1,309 @@
+// TYAMLFile: loading, path lookup and the tree operations.
+#include "model/yaml_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <sstream>
+
+#include "model/key_compare.h"
+#include "model/text_lines.h"
+#include "model/yaml_reader.h"
+
+namespace zkv {
+
+namespace {
+
+bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return false;
+  bytes = std::move(buffer).str();
+  return true;
+}
+
+bool FileExists(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  return static_cast<bool>(in);
+}
+
+std::string NamePart(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirectoryPart(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string RemoveDoubleQuotes(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (char c : s) {
+    if (c != '"') r.push_back(c);
+  }
+  return r;
+}
+
+// Reads exactly `length` bytes in bounded chunks, so that a lying length
+// cannot make us allocate more than the stream really holds.
+bool ReadExactly(std::istream& in, std::int32_t length, std::string& out) {
+  out.clear();
+  if (length < 0) return false;
+  constexpr std::size_t kChunk = 1 << 20;
+  std::size_t left = static_cast<std::size_t>(length);
+  while (left > 0) {
+    const std::size_t want = std::min(left, kChunk);
+    const std::size_t before = out.size();
+    out.resize(before + want);
+    in.read(out.data() + before, static_cast<std::streamsize>(want));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got != want) {
+      out.resize(before + got);
+      return false;
+    }
+    left -= want;
+  }
+  return true;
+}
+
+}  // namespace
+
+TYAMLFile::TYAMLFile() = default;
+TYAMLFile::~TYAMLFile() = default;
+
+void TYAMLFile::Clear() {
+  lines_.clear();
+  roots_ = TCatObjects();
+  pathList_.clear();
+  collections_.clear();
+  macroKeys_.clear();
+}
+
+void TYAMLFile::SetNames(const std::string& fileName, const std::string& directory) {
+  fileName_ = fileName;
+  directory_ = directory;
+}
+
+std::int32_t TYAMLFile::LoadFromFile(const std::string& fileName) {
+  std::string bytes;
+  if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) return -1;
+  Clear();
+  lines_ = SplitLines(DecodeFileBytes(std::move(bytes)));
+  if (Parse() == 0) return -2;
+  SetNames(NamePart(fileName), DirectoryPart(fileName));
+  return 0;
+}
+
+std::int32_t TYAMLFile::LoadFromFileWithRules(const std::string& fileName, TYAMLFile* rules) {
+  std::string bytes;
+  if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) return -3;
+  Clear();
+  lines_ = SplitLines(DecodeFileBytes(std::move(bytes)));
+  if (rules == nullptr) return -2;
+  SetNames(NamePart(fileName), DirectoryPart(fileName));
+  rules_ = rules;
+  return Parse() == 0 ? -1 : 0;
+}
+
+std::int32_t TYAMLFile::LoadFromText(std::string_view text, const std::string& name) {
+  Clear();
+  lines_ = SplitLines(text);
+  SetNames(name, name);
+  return Parse() == 0 ? -1 : 0;
+}
+
+std::int32_t TYAMLFile::LoadFromStream(std::istream& stream, const FileRecordHeader& header) {
+  std::string text;
+  if (!ReadExactly(stream, header.TextLength, text)) return -5;
+  Clear();
+  lines_ = SplitLines(text);
+  if (Parse() == 0) return -1;
+  SetNames(header.FileName, header.Directory);
+  return 0;
+}
+
+std::int32_t TYAMLFile::LoadFromStreamWithRules(std::istream& stream, TYAMLFile* rules,
+                                                const FileRecordHeader& header) {
+  if (rules == nullptr) return -2;
+  std::string text;
+  if (!ReadExactly(stream, header.TextLength, text)) return -5;
+  Clear();
+  rules_ = rules;
+  SetNames(header.FileName, header.Directory);
+  lines_ = SplitLines(text);
+  return Parse() == 0 ? -1 : 0;
+}
+
+std::int32_t TYAMLFile::Parse() {
+  roots_ = TCatObjects();
+  TYAMLReader reader(*this);
+  return reader.Run();
+}
+
+std::string TYAMLFile::GetText() const {
+  std::string out;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (i > 0) out.append("\r\n");
+    out.append(lines_[i].view());
+  }
+  return out;
+}
+
+// Segment by segment, each compared loosely; the last must then equal the key exactly.
+std::int32_t TYAMLFile::FindNode(std::string_view path, TCatYAMLNestedObject*& node) const {
+  TCatYAMLNestedObject* found = nullptr;
+  const TCatObjects* list = &roots_;
+  std::string_view rest = path;
+  std::string_view segment;
+  while (!rest.empty()) {
+    const auto colon = rest.find(':');
+    segment = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    found = list->FindLoose(segment);
+    if (found == nullptr) return -1;
+    list = &found->Children;
+  }
+  if (found == nullptr || found->Name.view() != segment) return -1;
+  node = found;
+  return 0;
+}
+
+TCatYAMLNestedObject* TYAMLFile::FindNode(std::string_view path) const {
+  TCatYAMLNestedObject* node = nullptr;
+  return FindNode(path, node) == 0 ? node : nullptr;
+}
+
+TText TYAMLFile::GetValue(std::string_view path) const {
+  const TCatYAMLNestedObject* node = FindNode(path);
+  return node ? node->Value : TText();
+}
+
+// The walk used to change the tree: every segment compared exactly.
+TCatYAMLNestedObject* TYAMLFile::WalkExact(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  TCatYAMLNestedObject* found = nullptr;
+  const TCatObjects* list = &roots_;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const auto colon = rest.find(':');
+    const std::string_view segment = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    found = list->FindExact(segment);
+    if (found == nullptr) return nullptr;
+    list = &found->Children;
+  }
+  return found;
+}
+
+std::int32_t TYAMLFile::AddNode(std::string_view parentPath, const TCatYAMLNestedObject& templ) {
+  TCatYAMLNestedObject* parent = WalkExact(parentPath);
+  if (parent == nullptr) return -1;
+
+  const std::string path = std::string(parentPath) + ":" + templ.Name;
+  auto owned = std::make_unique<TCatYAMLNestedObject>();
+  TCatYAMLNestedObject* node = owned.get();
+  node->Name = templ.Name;
+  node->Value = templ.Value;
+  node->RawValue = templ.Value;
+  node->IsArray = templ.IsArray;
+  node->Path = path;
+  parent->Children.Append(std::move(owned));
+
+  ProcessMacros(node);
+  EvaluateRuleAttributes(node, path, AttributeOrder::Added);
+
+  // File the new path behind the parent's existing descendants. The prefix test
+  // is "begins with": "contains" would file a child of eth0 among veth0's entries.
+  const std::string prefix = std::string(parentPath) + ":";
+  auto startsWithPrefix = [&](const TText& e) { return e.starts_with(prefix); };
+  auto first = std::find_if(pathList_.begin(), pathList_.end(), startsWithPrefix);
+  if (first != pathList_.end()) {
+    auto it = first;
+    while (it != pathList_.end() && startsWithPrefix(*it)) ++it;
+    pathList_.insert(it, node->Path);
+    return 0;
+  }
+  auto own = std::find_if(pathList_.begin(), pathList_.end(), [&](const TText& e) { return e == parentPath; });
+  if (own != pathList_.end()) {
+    pathList_.insert(own + 1, node->Path);
+    return 0;
+  }
+  return -1;  // attached to the tree but not listed, so not written
+}
+
+std::int32_t TYAMLFile::DeleteNode(std::string_view path) {
+  const auto colon = path.rfind(':');
+  const std::string_view parentPath = colon == std::string_view::npos ? std::string_view() : path.substr(0, colon);
+  const std::string_view name = colon == std::string_view::npos ? path : path.substr(colon + 1);
+  TCatYAMLNestedObject* parent = FindNode(parentPath);
+  if (parent == nullptr) return -1;
+  TCatYAMLNestedObject* child = parent->Children.FindExact(name);
+  if (child == nullptr) return -1;
+  parent->Children.RemoveAt(static_cast<std::size_t>(parent->Children.IndexOf(child)));
+
+  const std::string below = std::string(path) + ":";
+  std::erase_if(pathList_, [&](const TText& e) { return e == path || e.starts_with(below); });
+  return 0;
+}
+
+std::int32_t TYAMLFile::EditNode(std::string_view path, const std::optional<std::string>& newValue,
+                                 const std::optional<std::string>& newName) {
+  TCatYAMLNestedObject* node = WalkExact(path);
+  if (node == nullptr) return -1;
+  if (newValue) {
+    node->Value = RemoveDoubleQuotes(*newValue);
+    node->RawValue = *newValue;
+  }
+  if (newName) {
+    const auto colon = path.rfind(':');
+    // A root has no parent part: its new path is the new name alone.
+    const std::string newPath =
+        colon == std::string_view::npos ? *newName : std::string(path.substr(0, colon)) + ":" + *newName;
+    node->Name = *newName;
+    if (colon == std::string_view::npos) {
+      roots_.InvalidateIndex();
+    } else if (TCatYAMLNestedObject* parent = WalkExact(path.substr(0, colon))) {
+      parent->Children.InvalidateIndex();
+    }
+    const std::string below = std::string(path) + ":";
+    for (TText& entry : pathList_) {
+      if (entry == path || entry.starts_with(below)) entry = newPath + std::string(entry.view().substr(path.size()));
+    }
+    node->Path = newPath;
+    node->Macros.clear();
+    ProcessMacros(node);
+    node->VisibleName = GetVisibleName(newPath, node);
+    for (TCatYAMLNestedObject* child : node->Children) child->Path = newPath + ":" + child->Name;
+  }
+  return 0;
+}
+
+// Each level contributes the RuleName of the node that FindNode gives for the
+// prefix ending there; a level whose prefix is not found contributes nothing.
+std::string TYAMLFile::RulePathOf(std::string_view nodePath) const {
+  std::string result;
+  const TCatObjects* list = &roots_;
+  std::string_view rest = nodePath;
+  bool first = true;
+  while (!rest.empty() && list != nullptr) {
+    const auto colon = rest.find(':');
+    const std::string_view segment = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    const TCatYAMLNestedObject* found = list->FindLoose(segment);
+    if (found == nullptr) break;  // no deeper prefix can be found either
+    if (found->Name.view() == segment) {
+      if (!first) result.push_back(':');
+      result.append(found->RuleName.view());
+      first = false;
+    }
+    list = &found->Children;
+  }
+  return result;
+}
+
+}  // namespace zkv

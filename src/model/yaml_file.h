@@ -1,0 +1,121 @@
+// TYAMLFile: one loaded YAML file (a configuration file or the rules file
+// "configurator.yaml") — its text lines, its node tree and the ordered list of
+// node paths that drives the writer.
+//
+// Operations report signed 32-bit codes: 0 for success, negative values for
+// the failures listed with each operation. Nothing throws to the caller except
+// std::bad_alloc and the file-system errors of SaveToFile.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/cat_macro.h"
+#include "model/file_record.h"
+#include "model/nested_object.h"
+#include "model/script_host_interface.h"
+#include "model/text.h"
+#include "model/yaml_collection.h"
+
+namespace zkv {
+
+class TYAMLFile {
+ public:
+  TYAMLFile();
+  ~TYAMLFile();
+  TYAMLFile(const TYAMLFile&) = delete;
+  TYAMLFile& operator=(const TYAMLFile&) = delete;
+
+  // --- Loading (each into a new object) ---
+  // 0 loaded; -1 file does not exist (or cannot be read); -2 the text yields no root.
+  std::int32_t LoadFromFile(const std::string& fileName);
+  // 0 loaded; -3 file does not exist; -2 no rules file given; -1 the text yields no root.
+  std::int32_t LoadFromFileWithRules(const std::string& fileName, TYAMLFile* rules);
+  // 0 parsed; -1 the text yields no root. FileName and Directory both take `name`.
+  std::int32_t LoadFromText(std::string_view text, const std::string& name);
+  // Reads one file record body whose header the caller has read. Returns 0 when
+  // parsed with at least one root, -1 when the text yields no root, -5 when the
+  // stream holds fewer bytes than the header announces (nothing is parsed then).
+  std::int32_t LoadFromStream(std::istream& stream, const FileRecordHeader& header);
+  // Same with rules; does nothing (returns -2) when `rules` is none.
+  std::int32_t LoadFromStreamWithRules(std::istream& stream, TYAMLFile* rules, const FileRecordHeader& header);
+
+  // --- Reading and writing text ---
+  // Rebuilds the tree from Lines(); returns the number of roots built.
+  std::int32_t Parse();
+  // Rebuilds Lines() from PathList(); returns the number of lines.
+  std::int32_t Generate();
+  // 0 written; -4 the file exists and overwrite is not set. File-system errors throw std::system_error.
+  std::int32_t SaveToFile(const std::string& fileName, bool overwrite);
+  // Writes one file record; returns the text length written (0 and nothing written
+  // when regenerate is clear and Lines() is empty).
+  std::int32_t SaveToStream(std::ostream& stream, bool regenerate);
+  // The text of Lines(), lines joined by CR LF.
+  std::string GetText() const;
+
+  // --- Lookup and change ---
+  std::int32_t FindNode(std::string_view path, TCatYAMLNestedObject*& node) const;
+  TCatYAMLNestedObject* FindNode(std::string_view path) const;
+  TText GetValue(std::string_view path) const;
+  // 0 added; -1 parent not found or parent path not in PathList().
+  std::int32_t AddNode(std::string_view parentPath, const TCatYAMLNestedObject& templ);
+  // 0 removed; -1 nothing removed.
+  std::int32_t DeleteNode(std::string_view path);
+  // 0 changed; -1 node not found.
+  std::int32_t EditNode(std::string_view path, const std::optional<std::string>& newValue,
+                        const std::optional<std::string>& newName);
+  std::string RulePathOf(std::string_view nodePath) const;
+
+  // --- Rule attributes (looked up in Rules(); defaults without rules) ---
+  TText GetType(std::string_view path) const;
+  TText GetHint(std::string_view path) const;
+  TText GetMask(std::string_view path) const;
+  TText GetOnChange(std::string_view path) const;
+  TText GetOnCheck(std::string_view path) const;
+  bool GetVisible(std::string_view path) const;
+  bool GetReadOnly(std::string_view path) const;
+  bool GetRequired(std::string_view path) const;
+  std::int32_t GetIconIndex(std::string_view path) const;
+  bool GetRequiredWords(std::string_view path, TText& words) const;
+  TText GetVisibleName(std::string_view path, TCatYAMLNestedObject* node);
+  bool GetAllowAdd(std::string_view path, TCatYAMLNestedObject* node) const;
+  // Sets RuleName, MacroPrefix and Macros of `node` from the macro keys of Rules().
+  void ProcessMacros(TCatYAMLNestedObject* node);
+
+  // --- Fields ---
+  const std::vector<TText>& Lines() const noexcept { return lines_; }
+  std::vector<TText>& Lines() noexcept { return lines_; }
+  TYAMLFile* Rules() const noexcept { return rules_; }
+  void SetRules(TYAMLFile* rules) noexcept { rules_ = rules; }
+  char Separator() const noexcept { return ':'; }
+  const std::string& FileName() const noexcept { return fileName_; }
+  const std::string& Directory() const noexcept { return directory_; }
+  const TCatObjects& Roots() const noexcept { return roots_; }
+  const std::vector<TText>& PathList() const noexcept { return pathList_; }
+  const std::vector<std::unique_ptr<TCatYAMLCollection>>& Collections() const noexcept { return collections_; }
+  const std::vector<TMacrosParserHelper>& MacroKeys() const noexcept { return macroKeys_; }
+
+ private:
+  friend class TYAMLReader;
+  enum class AttributeOrder { Read, Added };
+  void EvaluateRuleAttributes(TCatYAMLNestedObject* node, std::string_view path, AttributeOrder order);
+  TCatYAMLNestedObject* WalkExact(std::string_view path) const;
+  void SetNames(const std::string& fileName, const std::string& directory);
+  void Clear();
+
+  std::vector<TText> lines_;
+  TYAMLFile* rules_ = nullptr;
+  std::string fileName_;
+  std::string directory_;
+  TCatObjects roots_;
+  std::vector<TText> pathList_;
+  std::vector<std::unique_ptr<TCatYAMLCollection>> collections_;
+  std::vector<TMacrosParserHelper> macroKeys_;
+};
+
+}  // namespace zkv
