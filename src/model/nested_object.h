@@ -18,6 +18,8 @@ struct TCatYAMLNestedObject {
   ~TCatYAMLNestedObject();
   TCatYAMLNestedObject(const TCatYAMLNestedObject&) = delete;
   TCatYAMLNestedObject& operator=(const TCatYAMLNestedObject&) = delete;
+  TCatYAMLNestedObject(TCatYAMLNestedObject&&) = default;
+  TCatYAMLNestedObject& operator=(TCatYAMLNestedObject&&) = default;
 
   TText Path;           // full path inside the file, "eth0:ip"; empty for roots read from a file
   TText Name;           // key as written; collection members carry "(" + id + ")"

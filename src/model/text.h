@@ -78,6 +78,7 @@ class TText {
     return a.rep_ == b.rep_ || a.view() == b.view();
   }
   friend bool operator==(const TText& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(const TText& a, const std::string& b) noexcept { return a.view() == b; }
   friend bool operator==(const TText& a, const char* b) noexcept { return a.view() == std::string_view(b); }
   friend auto operator<=>(const TText& a, const TText& b) noexcept { return a.view() <=> b.view(); }
 

@@ -246,9 +246,30 @@ std::int32_t TYAMLFile::DeleteNode(std::string_view path) {
   if (child == nullptr) return -1;
   parent->Children.RemoveAt(static_cast<std::size_t>(parent->Children.IndexOf(child)));
 
-  const std::string below = std::string(path) + ":";
-  std::erase_if(pathList_, [&](const TText& e) { return e == path || e.starts_with(below); });
+  // The entries are those of the node removed, named as the file spells them:
+  // a path given as ' A :b' must not leave 'a:b' behind to be written again.
+  const std::string removed = CanonicalPath(parentPath) + ":" + std::string(name);
+  const std::string below = removed + ":";
+  std::erase_if(pathList_, [&](const TText& e) { return e == removed || e.starts_with(below); });
   return 0;
+}
+
+std::string TYAMLFile::CanonicalPath(std::string_view path) const {
+  std::string result;
+  bool first = true;
+  const TCatObjects* list = &roots_;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const auto colon = rest.find(':');
+    const std::string_view segment = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    const TCatYAMLNestedObject* found = list != nullptr ? list->FindLoose(segment) : nullptr;
+    if (!first) result.push_back(':');
+    first = false;
+    result.append(found != nullptr ? found->Name.view() : segment);
+    list = found != nullptr ? &found->Children : nullptr;
+  }
+  return result;
 }
 
 std::int32_t TYAMLFile::EditNode(std::string_view path, const std::optional<std::string>& newValue,

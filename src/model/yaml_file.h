@@ -105,6 +105,8 @@ class TYAMLFile {
   enum class AttributeOrder { Read, Added };
   void EvaluateRuleAttributes(TCatYAMLNestedObject* node, std::string_view path, AttributeOrder order);
   TCatYAMLNestedObject* WalkExact(std::string_view path) const;
+  // `path` with every segment spelled as the node it loosely matches.
+  std::string CanonicalPath(std::string_view path) const;
   void SetNames(const std::string& fileName, const std::string& directory);
   void Clear();
 

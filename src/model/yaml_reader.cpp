@@ -316,7 +316,7 @@ void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::size_t index, std::
   auto itemColumn = [&](std::string_view s) -> std::ptrdiff_t {
     const std::size_t c = LeadingSpaces(s);
     if (c == s.size() || s[c] != '-') return -1;
-    if (c == 0 && indent != 0) return -1;  // a margin dash belongs to a margin key only
+    if (c < indent) return -1;  // left of the key: an item of an enclosing sequence
     return static_cast<std::ptrdiff_t>(c);
   };
   auto nextItem = [&](std::size_t from) {
