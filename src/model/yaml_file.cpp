@@ -2,6 +2,7 @@
 #include "model/yaml_file.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <iterator>
@@ -26,8 +27,9 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
 }
 
 bool FileExists(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  return static_cast<bool>(in);
+  std::error_code ec;
+  const auto status = std::filesystem::status(fileName, ec);
+  return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 std::string NamePart(const std::string& path) {
