@@ -1,0 +1,52 @@
+#include "pascal/host_binding.h"
+
+#include <atomic>
+
+#include "pascal/lexer.h"
+#include "pascal/runtime.h"
+
+namespace zkv::pascal {
+
+double TPascalCall::GetReal(std::size_t i) const {
+  const TType* t = sig_.params[i].type;
+  return t->kind == TTypeKind::Real ? cells_[i]->r : static_cast<double>(cells_[i]->i);
+}
+
+void TPascalCall::SetInt(std::size_t i, std::int64_t v) { cells_[i]->i = NarrowOrdinal(v, sig_.params[i].type); }
+
+void TPascalCall::SetString(std::size_t i, std::string v) {
+  ctx_.CheckStringLength(v.size(), pos_);
+  cells_[i]->s = std::move(v);
+}
+
+void TPascalCall::ReturnInt(std::int64_t v) { result_.i = NarrowOrdinal(v, sig_.result); }
+
+void TPascalCall::ReturnString(std::string v) {
+  ctx_.CheckStringLength(v.size(), pos_);
+  result_.s = std::move(v);
+}
+
+void TPascalCall::Raise(std::string message) const {
+  TRunContext::Throw(TExceptionKind::HostError, std::move(message), pos_);
+}
+
+THostFunctionTable::THostFunctionTable() {
+  static std::atomic<std::uint64_t> next{1};
+  id_ = next++;
+}
+
+int THostFunctionTable::Add(TSignature signature, THostFunction function) {
+  std::string key = LowerName(signature.name);
+  if (byName_.count(key) != 0) return -1;
+  const int slot = static_cast<int>(entries_.size());
+  entries_.push_back({std::move(signature), std::move(function)});
+  byName_.emplace(std::move(key), slot);
+  return slot;
+}
+
+int THostFunctionTable::Find(std::string_view name) const {
+  const auto it = byName_.find(LowerName(name));
+  return it == byName_.end() ? -1 : it->second;
+}
+
+}  // namespace zkv::pascal

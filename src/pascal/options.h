@@ -1,0 +1,30 @@
+// Settings an embedding host chooses for its engine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zkv::pascal {
+
+// Language choices fixed when a script is compiled.
+struct TPascalOptions {
+  // Integer / Integer gives a truncated Integer by default, as the scripts
+  // written for this dialect expect; true makes `/` always give a real.
+  bool realDivision = false;
+  // Boolean `and`/`or` evaluate both sides by default (complete evaluation);
+  // true stops as soon as the result is known.
+  bool shortCircuit = false;
+};
+
+// Budgets of one run; hitting one stops the run with a runtime error.
+struct TPascalLimits {
+  std::uint64_t maxStatements = 10'000'000;
+  std::uint32_t maxCallDepth = 1'000;
+  std::size_t maxStringLength = 64u << 20;
+  std::size_t maxArrayLength = 64u << 20;
+  // Native stack the interpreter may use below the Run() call; keeps deep
+  // recursion from overflowing the host thread's stack.
+  std::size_t maxNativeStack = 6u << 20;
+};
+
+}  // namespace zkv::pascal

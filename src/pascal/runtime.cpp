@@ -1,0 +1,80 @@
+#include "pascal/runtime.h"
+
+#include <algorithm>
+
+namespace zkv::pascal {
+
+namespace {
+constexpr std::size_t kChunkCells = 8192;
+}
+
+TValue* TValueStack::Push(std::size_t count) {
+  if (chunks_.empty()) {
+    chunks_.push_back({std::make_unique<TValue[]>(std::max(count, kChunkCells)), std::max(count, kChunkCells), 0});
+    current_ = 0;
+  }
+  if (chunks_[current_].used + count > chunks_[current_].size) {
+    // Chunks above the current one are empty by stack discipline.
+    const std::size_t next = current_ + 1;
+    if (next == chunks_.size()) {
+      chunks_.push_back({});
+    }
+    if (chunks_[next].size < count) {
+      const std::size_t size = std::max(count, kChunkCells);
+      chunks_[next].cells = std::make_unique<TValue[]>(size);
+      chunks_[next].size = size;
+    }
+    current_ = next;
+  }
+  TChunk& c = chunks_[current_];
+  TValue* base = c.cells.get() + c.used;
+  c.used += count;
+  return base;
+}
+
+void TValueStack::Pop(TValue* base, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) base[k] = TValue();
+  TChunk& c = chunks_[current_];
+  c.used -= count;
+  if (c.used == 0 && current_ > 0) --current_;
+}
+
+TRunContext::TRunContext(const TPascalLimits& limits, const THostFunctionTable* hosts)
+    : limits_(limits), hosts_(hosts) {}
+
+void TRunContext::SetNativeStackBase(const void* base) { nativeBase_ = reinterpret_cast<std::uintptr_t>(base); }
+
+void TRunContext::EnterCall(TSourcePos pos) {
+  if (++depth_ > limits_.maxCallDepth) {
+    --depth_;
+    throw TScriptHalt(msg::CallDepthLimit(limits_.maxCallDepth), pos);
+  }
+  if (nativeBase_ != 0) {
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    if (here < nativeBase_ && nativeBase_ - here > limits_.maxNativeStack) {
+      --depth_;
+      throw TScriptHalt(std::string(msg::kNativeStackLimit), pos);
+    }
+  }
+}
+
+void TRunContext::CheckArrayLength(std::int64_t length, TSourcePos pos) const {
+  if (length < 0) ThrowText(TExceptionKind::OutOfRange, msg::kOutOfRange, pos);
+  if (static_cast<std::uint64_t>(length) > limits_.maxArrayLength) {
+    throw TScriptHalt(msg::ArrayLengthLimit(limits_.maxArrayLength), pos);
+  }
+}
+
+void TRunContext::Throw(TExceptionKind kind, std::string param, TSourcePos pos) {
+  throw TScriptException(kind, std::move(param), pos);
+}
+
+void TRunContext::HaltStatements(TSourcePos pos) const {
+  throw TScriptHalt(msg::StatementLimit(limits_.maxStatements), pos);
+}
+
+void TRunContext::HaltString(TSourcePos pos) const {
+  throw TScriptHalt(msg::StringLengthLimit(limits_.maxStringLength), pos);
+}
+
+}  // namespace zkv::pascal

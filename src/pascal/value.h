@@ -1,0 +1,44 @@
+// Runtime representation of values. Ordinals live in `i` and reals in `r`, so
+// integer arithmetic never allocates; strings are byte strings; records,
+// static arrays, dynamic arrays and sets keep their cells in a shared
+// aggregate. Records, static arrays and sets are copied on assignment, dynamic
+// arrays are shared (reference semantics).
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zkv::pascal {
+
+struct TType;
+struct TAggregate;
+
+struct TValue {
+  std::int64_t i = 0;
+  double r = 0;
+  std::string s;
+  std::shared_ptr<TAggregate> a;
+};
+
+struct TAggregate {
+  std::vector<TValue> items;
+  std::bitset<256> bits;  // sets
+};
+
+// Where a var parameter or a `with` record lives. `keep` holds the aggregate
+// that owns *p so that the cell stays valid even if the script replaces the
+// aggregate meanwhile (for example SetLength on the array it belongs to).
+struct TRef {
+  TValue* p = nullptr;
+  std::shared_ptr<TAggregate> keep;
+};
+
+// The zero value of a type: records and static arrays get their cells.
+TValue MakeDefault(const TType* t);
+// Copies a value of type t: aggregates with value semantics get new cells.
+TValue CopyValue(const TValue& v, const TType* t);
+
+}  // namespace zkv::pascal
