@@ -72,6 +72,13 @@ std::string DelimitedText(const std::vector<std::string_view>& items) {
   return out;
 }
 
+// The value part of a key line opens a block scalar: '|' or '>' first, as
+// rule V reads it (one blank taken off, then quotes or a comment decide).
+bool OpensBlock(std::string_view valuePart) {
+  const std::string_view t = TrimBlanks(valuePart);
+  return !t.empty() && (t[0] == '|' || t[0] == '>');
+}
+
 }  // namespace
 
 void SeedCollectionIds(std::uint32_t seed) { IdGenerator().seed(seed); }
@@ -288,7 +295,7 @@ void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
 void TYAMLReader::ReadKeyContent(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index,
                                  std::size_t indent) {
   ReadInlineList(node, valuePart);
-  LookAhead(node, index, indent);
+  LookAhead(node, valuePart, index, indent);
   if (!node->IsArray) ReadValue(node, valuePart, indent);
 }
 
@@ -303,10 +310,10 @@ void TYAMLReader::ReadInlineList(TCatYAMLNestedObject* node, std::string_view va
 
 // Looks at the next line for dash items. Blank lines, and comments deeper than
 // the key, may stand between a key and its items.
-void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::size_t index, std::size_t indent) {
+void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index,
+                            std::size_t indent) {
   std::vector<TText>& lines = file_.lines_;
-  const std::string_view current = lines[index].view();
-  if (current.find('|') != std::string_view::npos || current.find('>') != std::string_view::npos) return;
+  if (OpensBlock(valuePart)) return;  // the lines below are the block's text
 
   auto skippable = [&](std::string_view s) {
     const std::size_t c = LeadingSpaces(s);

@@ -57,7 +57,7 @@ class TYAMLReader {
   void ReadBlockLine(std::string_view line, std::size_t indent);
   void ReadKeyContent(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index, std::size_t indent);
   void ReadInlineList(TCatYAMLNestedObject* node, std::string_view valuePart);
-  void LookAhead(TCatYAMLNestedObject* node, std::size_t index, std::size_t indent);
+  void LookAhead(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index, std::size_t indent);
   void ReadValue(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t indent);
 
   TCatYAMLCollection* NewCollection(TCatYAMLNestedObject* owner, const TText& firstLine);
