@@ -10,5 +10,6 @@ void RegisterDumpCommand(CLI::App& app, int& exitCode);
 void RegisterGenerateCommand(CLI::App& app, int& exitCode);
 void RegisterEditCommand(CLI::App& app, int& exitCode);
 void RegisterLoadCommand(CLI::App& app, int& exitCode);
+void RegisterPascalCommand(CLI::App& app, int& exitCode);
 
 }  // namespace zkv::cli

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   zkv::cli::RegisterGenerateCommand(app, exitCode);
   zkv::cli::RegisterEditCommand(app, exitCode);
   zkv::cli::RegisterLoadCommand(app, exitCode);
+  zkv::cli::RegisterPascalCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
