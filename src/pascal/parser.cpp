@@ -563,15 +563,8 @@ TExprPtr TParser::ParseExpression() {
 }
 
 TExprPtr TParser::ParseSimpleExpression() {
-  TExprPtr left;
-  if (At(TTokenKind::Minus)) {
-    const TSourcePos pos = tok_.pos;
-    Next();
-    left = resolver_.MakeNegate(ParseTerm(), pos);
-  } else {
-    Accept(TTokenKind::Plus);
-    left = ParseTerm();
-  }
+  // Signs bind to their factor (ParseFactor), so -16 shr 28 shifts -16.
+  TExprPtr left = ParseTerm();
   for (;;) {
     TBinOp op;
     switch (tok_.kind) {
