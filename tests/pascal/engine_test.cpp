@@ -1,0 +1,257 @@
+// The engine as a host sees it: options, limits, host functions, reuse of
+// compiled programs, and input meant to break the compiler.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pascal/program.h"
+#include "script_runner.h"
+
+namespace zkv::pascal::test {
+namespace {
+
+TEST(EngineOptionsTest, IntegerDivisionAndRealDivision) {
+  const char* script = "var i: Integer; begin i := 7; WriteDebugLog(FloatToStr(i / 2)); end.";
+  EXPECT_EQ(RunScript(script).output, "3");
+  TPascalOptions real;
+  real.realDivision = true;
+  EXPECT_EQ(RunScript(script, real).output, "3.5");
+}
+
+TEST(EngineOptionsTest, CompleteAndShortCircuitEvaluation) {
+  const char* script =
+      "function T(s: string; v: Boolean): Boolean; begin WriteDebugLog(s); Result := v; end;\n"
+      "begin if T('a', False) and T('b', True) then ; if T('c', True) or T('d', True) then ; end.";
+  EXPECT_EQ(RunScript(script).output, "a\nb\nc\nd");
+  TPascalOptions shortCircuit;
+  shortCircuit.shortCircuit = true;
+  EXPECT_EQ(RunScript(script, shortCircuit).output, "a\nc");
+}
+
+struct TLimitCase {
+  const char* name;
+  const char* script;
+  TPascalLimits limits;
+  const char* text;
+};
+
+TPascalLimits With(std::uint64_t statements, std::uint32_t depth, std::size_t strings, std::size_t arrays) {
+  TPascalLimits l;
+  l.maxStatements = statements;
+  l.maxCallDepth = depth;
+  l.maxStringLength = strings;
+  l.maxArrayLength = arrays;
+  return l;
+}
+
+const TLimitCase kLimitCases[] = {
+    {"endless_while", "begin while True do ; end.", With(1000, 100, 100, 100), "Statement limit exceeded (1000)"},
+    {"endless_repeat", "begin repeat until False; end.", With(1000, 100, 100, 100), "Statement limit exceeded (1000)"},
+    {"long_for", "var i: Integer; begin for i := 0 to MaxInt do ; end.", With(5000, 100, 100, 100),
+     "Statement limit exceeded (5000)"},
+    {"endless_recursion", "procedure P; begin P; end; begin P; end.", With(1000000, 50, 100, 100),
+     "Call depth limit exceeded (50)"},
+    {"limit_not_catchable", "procedure P; begin P; end; begin try P; except WriteDebugLog('caught'); end; end.",
+     With(1000000, 50, 100, 100), "Call depth limit exceeded (50)"},
+    {"string_by_concatenation", "var s: string; begin s := 'x'; while True do s := s + s; end.",
+     With(1000000, 100, 1000, 100), "String length limit exceeded (1000)"},
+    {"string_by_setlength", "var s: string; begin SetLength(s, 1001); end.", With(1000, 100, 1000, 100),
+     "String length limit exceeded (1000)"},
+    {"string_by_stringofchar", "begin WriteDebugLog(StringOfChar('a', 5000)); end.", With(1000, 100, 1000, 100),
+     "String length limit exceeded (1000)"},
+    {"string_by_padding", "begin WriteDebugLog(PadL('a', 5000)); end.", With(1000, 100, 1000, 100),
+     "String length limit exceeded (1000)"},
+    {"array_by_setlength", "var a: array of Integer; begin SetLength(a, 101); end.", With(1000, 100, 1000, 100),
+     "Array length limit exceeded (100)"},
+};
+
+class LimitTest : public ::testing::TestWithParam<TLimitCase> {};
+
+TEST_P(LimitTest, StopsTheRunNamingTheLimit) {
+  const TLimitCase& c = GetParam();
+  const TScriptResult r = RunScript(c.script, {}, c.limits);
+  ASSERT_TRUE(r.compiled) << r.messages.front();
+  EXPECT_FALSE(r.ran);
+  EXPECT_EQ(r.error.text, c.text);
+  EXPECT_EQ(r.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LimitTest, ::testing::ValuesIn(kLimitCases),
+                         [](const ::testing::TestParamInfo<TLimitCase>& p) { return std::string(p.param.name); });
+
+TEST(LimitTest, BudgetsAreExactAtTheEdge) {
+  // Eight statements: the for statement once per iteration and four assignments.
+  const char* script = "var i, s: Integer; begin for i := 1 to 4 do s := s + i; end.";
+  EXPECT_TRUE(RunScript(script, {}, With(8, 10, 10, 10)).ran);
+  EXPECT_FALSE(RunScript(script, {}, With(7, 10, 10, 10)).ran);
+  const char* recursion = "function D(n: Integer): Integer; begin if n = 0 then Result := 0 else Result := D(n - 1); end;"
+                          "begin D(9); end.";  // ten nested calls
+  EXPECT_TRUE(RunScript(recursion, {}, With(1000, 10, 10, 10)).ran);
+  EXPECT_FALSE(RunScript(recursion, {}, With(1000, 9, 10, 10)).ran);
+}
+
+TEST(LimitTest, DefaultDepthRecursesWithoutExhaustingTheNativeStack) {
+  const char* script =
+      "function D(n: Integer; s: string): Integer; begin if n = 0 then Result := Length(s) else "
+      "Result := D(n - 1, s + 'x') + 0 * (1 + (2 * (3 + n))); end;\n"
+      "begin WriteDebugLog(IntToStr(D(990, ''))); end.";
+  const TScriptResult r = RunScript(script);
+  ASSERT_TRUE(r.ran) << r.error.text;
+  EXPECT_EQ(r.output, "990");
+}
+
+TEST(LimitTest, StaticTypeBeyondArrayLimitDoesNotCompile) {
+  TPascalLimits limits;
+  limits.maxArrayLength = 1000;
+  const TScriptResult r = RunScript("var a: array[1..100, 1..100] of Integer; begin end.", {}, limits);
+  EXPECT_FALSE(r.compiled);
+  EXPECT_EQ(r.messages.front(), "[Error] (1:14): Type too large");
+}
+
+// Input shaped to make a recursive compiler recurse without bound.
+TEST(HostileInputTest, DeepNestingGivesAMessage) {
+  struct TCase {
+    const char* name;
+    std::string script;
+  };
+  const TCase cases[] = {
+      {"parentheses", "var i: Integer; begin i := " + std::string(100000, '(') + "1" + std::string(100000, ')') + "; end."},
+      {"blocks", std::string("begin ") + [] {
+         std::string s;
+         for (int k = 0; k < 50000; ++k) s += "begin ";
+         return s;
+       }()},
+      {"not_chain", "var b: Boolean; begin b := " + [] {
+         std::string s;
+         for (int k = 0; k < 50000; ++k) s += "not ";
+         return s;
+       }() + "b; end."},
+      {"long_operator_chain", "var i: Integer; begin i := i" + [] {
+         std::string s;
+         for (int k = 0; k < 50000; ++k) s += "+i";
+         return s;
+       }() + "; end."},
+      {"else_if_chain", "var i: Integer; begin " + [] {
+         std::string s;
+         for (int k = 0; k < 50000; ++k) s += "if i = 1 then i := 2 else ";
+         return s;
+       }() + "i := 3; end."},
+  };
+  for (const TCase& c : cases) {
+    const TScriptResult r = RunScript(c.script);
+    EXPECT_FALSE(r.compiled) << c.name;
+    ASSERT_EQ(r.messages.size(), 1u) << c.name;
+    EXPECT_NE(r.messages.front().find("Nesting too deep"), std::string::npos) << c.name << ": " << r.messages.front();
+  }
+}
+
+TEST(HostileInputTest, LongFlatScriptsAreFine) {
+  std::string script = "var i: Integer; begin ";
+  for (int k = 0; k < 20000; ++k) script += "i := i + 1; ";
+  script += "WriteDebugLog(IntToStr(i)); end.";
+  const TScriptResult r = RunScript(script);
+  ASSERT_TRUE(r.ran) << (r.messages.empty() ? r.error.text : r.messages.front());
+  EXPECT_EQ(r.output, "20000");
+}
+
+TEST(HostFunctionTest, DeclarationsParseLikeScriptHeaders) {
+  struct TCase {
+    const char* declaration;
+    bool ok;
+  };
+  const TCase cases[] = {
+      {"Function CatStrToInt(Value: string; var OutVal:integer):boolean;", true},
+      {"procedure CatNeedComponentsRedraw;", true},
+      {"function CatGetExecutor:string;", true},
+      {"FUNCTION CatAddObject(objectPath:string;Caption,Value:string;IsArray:boolean): integer", true},
+      {"procedure P(const A: string; out B: Int64)", true},
+      {"function F(a: string)", false},           // no result type
+      {"procedure P(a: TUnknown);", false},      // unknown type
+      {"procedure P(a: array of string);", false},  // only built-in types
+      {"procedure P(a: Integer); begin end;", false},
+      {"var x: Integer;", false},
+      {"", false},
+  };
+  for (const TCase& c : cases) {
+    TPascalEngine engine;
+    std::string error;
+    EXPECT_EQ(engine.RegisterFunction(c.declaration, [](TPascalCall&) {}, &error), c.ok) << c.declaration << " " << error;
+    EXPECT_EQ(error.empty(), c.ok) << c.declaration;
+  }
+  TPascalEngine engine;
+  EXPECT_TRUE(engine.RegisterFunction("procedure Twice;", [](TPascalCall&) {}));
+  std::string error;
+  EXPECT_FALSE(engine.RegisterFunction("function TWICE: Integer;", [](TPascalCall&) {}, &error));
+  EXPECT_EQ(error, "Duplicate identifier 'TWICE'");
+}
+
+TEST(HostFunctionTest, ArgumentsVarParametersAndResults) {
+  TPascalEngine engine;
+  std::string log;
+  AddDebugLog(engine, log);
+  engine.RegisterFunction("function Describe(S: string; I: Integer; B: Boolean; R: Double; C: Char): string;",
+                          [](TPascalCall& c) {
+                            c.ReturnString(c.GetString(0) + "|" + std::to_string(c.GetInt(1)) + "|" +
+                                           (c.GetBool(2) ? "T" : "F") + "|" + std::to_string(c.GetReal(3)) + "|" +
+                                           c.GetChar(4));
+                          });
+  engine.RegisterFunction("procedure Fill(var B: Byte; var S: string; out Ok: Boolean);", [](TPascalCall& c) {
+    c.SetInt(0, 0x1FF);  // wraps to the declared Byte
+    c.SetString(1, c.GetString(1) + "!");
+    c.SetBool(2, true);
+  });
+  engine.RegisterFunction("function Half(X: Double): Double;", [](TPascalCall& c) { c.ReturnReal(c.GetReal(0) / 2); });
+  ASSERT_TRUE(engine.Compile(
+      "var b: Byte; s: string; ok: Boolean; begin WriteDebugLog(Describe('x', 3, True, 2, 'z')); s := 'hi';"
+      " Fill(b, s, ok); if ok then WriteDebugLog(IntToStr(b) + s); WriteDebugLog(FloatToStr(Half(5))); end."))
+      << engine.Messages().front();
+  ASSERT_TRUE(engine.Run()) << engine.RuntimeError().text;
+  EXPECT_EQ(log, "x|3|T|2.000000|z\n255hi!\n2.5");
+}
+
+TEST(HostFunctionTest, CompiledProgramIsReusedAndSeesCurrentHostState) {
+  TPascalEngine engine;
+  int counter = 0;
+  std::string value;
+  engine.RegisterFunction("function Next: Integer;", [&counter](TPascalCall& c) { c.ReturnInt(++counter); });
+  engine.RegisterFunction("procedure Keep(S: string);", [&value](TPascalCall& c) { value = c.GetString(0); });
+  std::vector<std::string> messages;
+  const auto program = engine.CompileProgram("var g: Integer; begin g := g + Next; Keep(IntToStr(g)); end.", messages);
+  ASSERT_NE(program, nullptr);
+  for (int run = 1; run <= 3; ++run) {
+    ASSERT_TRUE(engine.Run(*program));
+    EXPECT_EQ(value, std::to_string(run));  // globals start from zero on every run
+  }
+  // Registering more functions later leaves the compiled slots alone.
+  engine.RegisterFunction("procedure Later;", [](TPascalCall&) {});
+  EXPECT_TRUE(engine.Run(*program));
+  EXPECT_EQ(value, "4");
+
+  TPascalEngine other;
+  other.RegisterFunction("function Next: Integer;", [](TPascalCall& c) { c.ReturnInt(0); });
+  other.RegisterFunction("procedure Keep(S: string);", [](TPascalCall&) {});
+  EXPECT_FALSE(other.Run(*program));
+  EXPECT_EQ(other.RuntimeError().text, "Script was compiled by another engine");
+}
+
+TEST(HostFunctionTest, ScriptDeclarationsShadowHostAndBuiltinNames) {
+  const TScriptResult r = RunScript(
+      "function IntToStr(i: Integer): string; begin Result := 'mine'; end;\n"
+      "procedure WriteDebugLog(s: string); begin end;\n"
+      "begin WriteDebugLog(IntToStr(1)); end.");
+  ASSERT_TRUE(r.ran) << (r.messages.empty() ? r.error.text : r.messages.front());
+  EXPECT_EQ(r.output, "");
+}
+
+TEST(EngineTest, RunWithoutCompileAndAfterFailedCompile) {
+  TPascalEngine engine;
+  EXPECT_FALSE(engine.Run());
+  EXPECT_FALSE(engine.Compile("begin"));
+  EXPECT_FALSE(engine.Run());
+  EXPECT_TRUE(engine.Compile("begin end."));
+  EXPECT_TRUE(engine.Run());
+  EXPECT_EQ(engine.Messages().size(), 0u);
+}
+
+}  // namespace
+}  // namespace zkv::pascal::test
