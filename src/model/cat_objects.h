@@ -1,21 +1,19 @@
-// TCatObjects: an owning, ordered list of nodes with a lookup by loose key.
+// TCatObjects: an owning, ordered list of nodes with a lookup by key.
 //
-// Lookups take the first node in document order whose key matches loosely
-// (see key_compare.h). Short lists are scanned; long ones (thousands of
-// siblings are common in generated configurations) keep a hash index that is
-// extended lazily with the nodes appended since the last lookup, so a node's
-// Name must be final before the next lookup on its list. Removal and rename
-// drop the index; it is rebuilt on demand.
+// Lookups take the first node in document order whose key matches (loosely,
+// see key_compare.h, or exactly). Short lists are scanned; long ones (tens of
+// thousands of siblings occur in generated configurations) keep an open-
+// addressing index over the node names, extended lazily with the nodes
+// appended since the last lookup, so a node's Name must be final before the
+// next lookup on its list. Removal and rename drop the index; it is rebuilt on
+// demand. An empty list costs one pointer: most nodes are leaves.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
-
-#include "model/text.h"
 
 namespace zkv {
 
@@ -23,23 +21,24 @@ struct TCatYAMLNestedObject;
 
 class TCatObjects {
  public:
-  TCatObjects();
+  using Items = std::vector<std::unique_ptr<TCatYAMLNestedObject>>;
+
+  TCatObjects() noexcept;
   ~TCatObjects();
   TCatObjects(TCatObjects&&) noexcept;
   TCatObjects& operator=(TCatObjects&&) noexcept;
   TCatObjects(const TCatObjects&) = delete;
   TCatObjects& operator=(const TCatObjects&) = delete;
 
-  std::size_t size() const noexcept { return items_.size(); }
-  bool empty() const noexcept { return items_.empty(); }
-  TCatYAMLNestedObject* operator[](std::size_t i) const noexcept { return items_[i].get(); }
-  TCatYAMLNestedObject* front() const noexcept { return items_.front().get(); }
-  TCatYAMLNestedObject* back() const noexcept { return items_.back().get(); }
+  std::size_t size() const noexcept { return impl_ ? impl_->items.size() : 0; }
+  bool empty() const noexcept { return size() == 0; }
+  TCatYAMLNestedObject* operator[](std::size_t i) const noexcept { return impl_->items[i].get(); }
+  TCatYAMLNestedObject* front() const noexcept { return impl_->items.front().get(); }
+  TCatYAMLNestedObject* back() const noexcept { return impl_->items.back().get(); }
 
   class const_iterator {
    public:
-    using Inner = std::vector<std::unique_ptr<TCatYAMLNestedObject>>::const_iterator;
-    explicit const_iterator(Inner it) : it_(it) {}
+    explicit const_iterator(Items::const_iterator it) : it_(it) {}
     TCatYAMLNestedObject* operator*() const { return it_->get(); }
     const_iterator& operator++() {
       ++it_;
@@ -48,18 +47,18 @@ class TCatObjects {
     bool operator==(const const_iterator& o) const { return it_ == o.it_; }
 
    private:
-    Inner it_;
+    Items::const_iterator it_;
   };
-  const_iterator begin() const { return const_iterator(items_.begin()); }
-  const_iterator end() const { return const_iterator(items_.end()); }
+  const_iterator begin() const { return const_iterator(ItemsOrEmpty().begin()); }
+  const_iterator end() const { return const_iterator(ItemsOrEmpty().end()); }
 
   TCatYAMLNestedObject* Append(std::unique_ptr<TCatYAMLNestedObject> node);
   // Removes and destroys the node at index i with its subtree.
   void RemoveAt(std::size_t i);
   // Moves every node out of the list (used to destroy deep trees without recursion).
-  std::vector<std::unique_ptr<TCatYAMLNestedObject>> TakeAll() noexcept;
+  Items TakeAll() noexcept;
   // Call after a member's Name changed in place.
-  void InvalidateIndex() noexcept { index_.reset(); }
+  void InvalidateIndex() noexcept;
 
   // First node whose Name matches `key` loosely, or nullptr.
   TCatYAMLNestedObject* FindLoose(std::string_view key) const;
@@ -69,16 +68,25 @@ class TCatObjects {
   std::ptrdiff_t IndexOf(const TCatYAMLNestedObject* node) const noexcept;
 
  private:
-  struct Index {
-    std::unordered_map<std::string, TCatYAMLNestedObject*> loose;
-    std::unordered_map<std::string, TCatYAMLNestedObject*, TTextHash, std::equal_to<>> exact;
-    std::size_t indexed = 0;
+  // Slots hold node pointers with their key hashes; the first node of each key wins.
+  struct NameIndex {
+    std::vector<TCatYAMLNestedObject*> slots;
+    std::vector<std::uint32_t> hashes;
+    std::size_t used = 0;
+    std::size_t indexed = 0;  // items[0, indexed) are in the index
+  };
+  struct Impl {
+    Items items;
+    std::unique_ptr<NameIndex> loose;
+    std::unique_ptr<NameIndex> exact;
   };
   static constexpr std::size_t kIndexThreshold = 16;
-  void CatchUpIndex() const;
+  static const Items& EmptyItems();
+  const Items& ItemsOrEmpty() const noexcept { return impl_ ? impl_->items : EmptyItems(); }
+  template <bool Loose>
+  TCatYAMLNestedObject* Lookup(std::unique_ptr<NameIndex>& index, std::string_view key) const;
 
-  std::vector<std::unique_ptr<TCatYAMLNestedObject>> items_;
-  mutable std::unique_ptr<Index> index_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace zkv

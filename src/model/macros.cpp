@@ -4,7 +4,7 @@
 namespace zkv {
 
 void TYAMLFile::ProcessMacros(TCatYAMLNestedObject* node) {
-  node->MacroPrefix = TText();
+  if (node->HasRuleData()) node->EditRule().MacroPrefix = TText();
   node->RuleName = node->Name;
   macroKeys_.clear();
   // Matching against macro keys ("$INT", "$REGEXP", "$SCRIPT", "$PARENTMACRO")

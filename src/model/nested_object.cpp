@@ -5,6 +5,11 @@
 
 namespace zkv {
 
+const TCatRuleData& TCatYAMLNestedObject::EmptyRuleData() noexcept {
+  static const TCatRuleData kEmpty;
+  return kEmpty;
+}
+
 TCatYAMLNestedObject::~TCatYAMLNestedObject() {
   if (Children.empty()) return;
   std::vector<std::unique_ptr<TCatYAMLNestedObject>> pending = Children.TakeAll();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/add_param_opt.h"
@@ -11,6 +12,20 @@
 #include "model/text.h"
 
 namespace zkv {
+
+// Fields that only nodes with rules or macro keys fill. They live apart so
+// that the many nodes without them stay small.
+struct TCatRuleData {
+  TText RequiredWords;  // cat_requiredwords
+  TText OnChange;       // cat_onchange
+  TText OnCheck;        // cat_oncheck
+  TText Mask;           // cat_mask
+  TText MacroPrefix;    // the matched macro key without its macro text ("vlan" for "vlan$INT(1..4094)")
+  TText Hint;           // cat_hint
+  TText VisibleName;    // cat_visiblename, expanded
+  std::vector<TAddParamOpt> AllowAdd;  // entries of cat_allowadd
+  std::vector<TCatMacro> Macros;       // macro values of the macro key the name was tested against
+};
 
 struct TCatYAMLNestedObject {
   TCatYAMLNestedObject() = default;
@@ -26,28 +41,31 @@ struct TCatYAMLNestedObject {
   TText RuleName;       // key under which the rules are looked up (Name or the macro key matched)
   TText Value;          // value without double quotes; list items joined by ","; block text
   TText CatType = DefaultCatType();
-  TText RequiredWords;
-  TText OnChange;
-  TText OnCheck;
-  TText Mask;
-  TText MacroPrefix;
-  TText Hint;
   TText RawValue;       // value as written after "key:" (quotes kept, comment removed)
+  TText CollectionKey;  // raw text of the line that opened the collection item
+  TText Comment;
+  TText CollectionIds;  // ids of collections opened under this node, each followed by ";"
+  std::int32_t IconIndex = -1;
   bool HasRequiredWords = false;
   bool IsArray = false;
   bool IsBlock = false;
-  TText VisibleName;
   bool Visible = true;
   bool ReadOnly = false;
   bool Required = true;
-  TText CollectionKey;  // raw text of the line that opened the collection item
-  TText Comment;
-  std::int32_t IconIndex = -1;
   bool InCollection = false;
-  std::vector<TAddParamOpt> AllowAdd;
-  TText CollectionIds;  // ids of collections opened under this node, each followed by ";"
   TCatObjects Children;
-  std::vector<TCatMacro> Macros;
+
+  // The rule and macro fields; all empty when none was set.
+  const TCatRuleData& Rule() const noexcept { return rule_ ? *rule_ : EmptyRuleData(); }
+  TCatRuleData& EditRule() {
+    if (!rule_) rule_ = std::make_unique<TCatRuleData>();
+    return *rule_;
+  }
+  bool HasRuleData() const noexcept { return rule_ != nullptr; }
+
+ private:
+  static const TCatRuleData& EmptyRuleData() noexcept;
+  std::unique_ptr<TCatRuleData> rule_;
 };
 
 }  // namespace zkv

@@ -116,30 +116,38 @@ bool TYAMLFile::GetAllowAdd(std::string_view path, TCatYAMLNestedObject* node) c
         opt.DoOnClick = d->Value;
       }
     }
-    node->AllowAdd.push_back(std::move(opt));
+    node->EditRule().AllowAdd.push_back(std::move(opt));
     any = true;
   }
   return any;
+}
+
+// Stores a rule text only when there is one, so nodes without rules stay small.
+static void SetRuleText(TCatYAMLNestedObject* node, TText TCatRuleData::*field, TText value) {
+  if (value.empty() && !node->HasRuleData()) return;
+  node->EditRule().*field = std::move(value);
 }
 
 void TYAMLFile::EvaluateRuleAttributes(TCatYAMLNestedObject* node, std::string_view path, AttributeOrder order) {
   if (rules_ == nullptr) return;  // a node without rules keeps the defaults it was created with
   node->IconIndex = GetIconIndex(path);
   node->Visible = GetVisible(path);
-  node->HasRequiredWords = GetRequiredWords(path, node->RequiredWords);
+  TText words;
+  node->HasRequiredWords = GetRequiredWords(path, words);
+  SetRuleText(node, &TCatRuleData::RequiredWords, std::move(words));
   node->ReadOnly = GetReadOnly(path);
   node->CatType = GetType(path);
-  node->VisibleName = GetVisibleName(path, node);
+  SetRuleText(node, &TCatRuleData::VisibleName, GetVisibleName(path, node));
   if (order == AttributeOrder::Read) {
     node->Required = GetRequired(path);
-    node->Mask = GetMask(path);
-    node->Hint = GetHint(path);
-    node->OnChange = GetOnChange(path);
-    node->OnCheck = GetOnCheck(path);
+    SetRuleText(node, &TCatRuleData::Mask, GetMask(path));
+    SetRuleText(node, &TCatRuleData::Hint, GetHint(path));
+    SetRuleText(node, &TCatRuleData::OnChange, GetOnChange(path));
+    SetRuleText(node, &TCatRuleData::OnCheck, GetOnCheck(path));
   } else {  // an added node gets no Mask until the file is read again
-    node->Hint = GetHint(path);
-    node->OnChange = GetOnChange(path);
-    node->OnCheck = GetOnCheck(path);
+    SetRuleText(node, &TCatRuleData::Hint, GetHint(path));
+    SetRuleText(node, &TCatRuleData::OnChange, GetOnChange(path));
+    SetRuleText(node, &TCatRuleData::OnCheck, GetOnCheck(path));
     node->Required = GetRequired(path);
   }
   GetAllowAdd(path, node);

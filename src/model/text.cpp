@@ -8,21 +8,43 @@
 
 namespace zkv {
 
-TText::TText(std::string_view s) {
-  if (s.empty()) return;
-  if (s.size() >= std::numeric_limits<std::uint32_t>::max() - 16) throw std::length_error("TText too long");
-  void* mem = std::malloc(offsetof(Rep, data) + s.size() + 1);
+TText::TText(std::string_view s) { Assign(s, std::string_view(), std::string_view()); }
+
+TText TText::Join(std::string_view a, char separator, std::string_view b) {
+  TText t;
+  t.Assign(a, std::string_view(&separator, 1), b);
+  return t;
+}
+
+void TText::Assign(std::string_view a, std::string_view b, std::string_view c) {
+  const std::size_t n = a.size() + b.size() + c.size();
+  char* out;
+  if (n <= kInlineCapacity) {
+    bytes_[0] = static_cast<unsigned char>((n << 1) | 1u);
+    out = reinterpret_cast<char*>(bytes_ + 1);
+    if (!a.empty()) std::memcpy(out, a.data(), a.size());
+    if (!b.empty()) std::memcpy(out + a.size(), b.data(), b.size());
+    if (!c.empty()) std::memcpy(out + a.size() + b.size(), c.data(), c.size());
+    out[n] = '\0';
+    return;
+  }
+  if (n >= std::numeric_limits<std::uint32_t>::max() - 16) throw std::length_error("TText too long");
+  void* mem = std::malloc(offsetof(Rep, data) + n + 1);
   if (!mem) throw std::bad_alloc();
-  rep_ = static_cast<Rep*>(mem);
-  rep_->refs = 1;
-  rep_->size = static_cast<std::uint32_t>(s.size());
-  std::memcpy(rep_->data, s.data(), s.size());
-  rep_->data[s.size()] = '\0';
+  Rep* rep = static_cast<Rep*>(mem);
+  rep->refs = 1;
+  rep->size = static_cast<std::uint32_t>(n);
+  out = rep->data;
+  if (!a.empty()) std::memcpy(out, a.data(), a.size());
+  if (!b.empty()) std::memcpy(out + a.size(), b.data(), b.size());
+  if (!c.empty()) std::memcpy(out + a.size() + b.size(), c.data(), c.size());
+  out[n] = '\0';
+  SetHeapRep(rep);
 }
 
 TText TText::Static(const char* literal) {
   TText t(literal);
-  if (t.rep_) t.rep_->refs = kImmortal;  // leaked on purpose: shared by every default
+  if (!t.IsInline()) t.HeapRep()->refs = kImmortal;  // leaked on purpose: shared by every default
   return t;
 }
 
@@ -32,8 +54,11 @@ const TText& DefaultCatType() {
 }
 
 void TText::Release() noexcept {
-  if (rep_ && rep_->refs != kImmortal && --rep_->refs == 0) std::free(rep_);
-  rep_ = nullptr;
+  if (!IsInline()) {
+    Rep* r = HeapRep();
+    if (r && r->refs != kImmortal && --r->refs == 0) std::free(r);
+  }
+  Clear();
 }
 
 std::string TText::Concat(std::string_view a, std::string_view b) {

@@ -10,7 +10,9 @@
 // its copies are used from one thread at a time.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,27 +21,33 @@ namespace zkv {
 
 class TText {
  public:
-  TText() noexcept = default;
+  TText() noexcept { Clear(); }
   TText(std::string_view s);  // NOLINT(google-explicit-constructor): texts mix freely with strings
   TText(const std::string& s) : TText(std::string_view(s)) {}  // NOLINT
   TText(const char* s) : TText(std::string_view(s)) {}         // NOLINT
-  TText(const TText& other) noexcept : rep_(other.rep_) { Retain(); }
-  TText(TText&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
+  TText(const TText& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    Retain();
+  }
+  TText(TText&& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.Clear();
+  }
   ~TText() { Release(); }
 
   TText& operator=(const TText& other) noexcept {
-    if (rep_ != other.rep_) {
+    if (this != &other) {
       other.Retain();
       Release();
-      rep_ = other.rep_;
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     }
     return *this;
   }
   TText& operator=(TText&& other) noexcept {
     if (this != &other) {
       Release();
-      rep_ = other.rep_;
-      other.rep_ = nullptr;
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+      other.Clear();
     }
     return *this;
   }
@@ -47,22 +55,31 @@ class TText {
   TText& operator=(const std::string& s) { return *this = TText(std::string_view(s)); }
   TText& operator=(const char* s) { return *this = TText(std::string_view(s)); }
 
+  // a + separator + b, built in one allocation (paths: parent + ':' + name).
+  static TText Join(std::string_view a, char separator, std::string_view b);
   // A text that is never freed; keep the result in a static (see DefaultCatType).
   static TText Static(const char* literal);
 
   std::string_view view() const noexcept {
-    return rep_ ? std::string_view(rep_->data, rep_->size) : std::string_view();
+    if (IsInline()) return std::string_view(InlineData(), InlineSize());
+    const Rep* r = HeapRep();
+    return r ? std::string_view(r->data, r->size) : std::string_view();
   }
   operator std::string_view() const noexcept { return view(); }  // NOLINT
   std::string str() const { return std::string(view()); }
-  const char* c_str() const noexcept { return rep_ ? rep_->data : ""; }
+  // NUL-terminated bytes; valid while this text is neither changed nor destroyed.
+  const char* c_str() const noexcept {
+    if (IsInline()) return InlineData();
+    const Rep* r = HeapRep();
+    return r ? r->data : "";
+  }
   const char* data() const noexcept { return c_str(); }
-  std::size_t size() const noexcept { return rep_ ? rep_->size : 0; }
+  std::size_t size() const noexcept { return view().size(); }
   std::size_t length() const noexcept { return size(); }
   bool empty() const noexcept { return size() == 0; }
-  char operator[](std::size_t i) const noexcept { return rep_->data[i]; }
-  char front() const noexcept { return rep_->data[0]; }
-  char back() const noexcept { return rep_->data[rep_->size - 1]; }
+  char operator[](std::size_t i) const noexcept { return view()[i]; }
+  char front() const noexcept { return view().front(); }
+  char back() const noexcept { return view().back(); }
 
   std::size_t find(std::string_view s, std::size_t pos = 0) const noexcept { return view().find(s, pos); }
   std::size_t find(char c, std::size_t pos = 0) const noexcept { return view().find(c, pos); }
@@ -71,11 +88,8 @@ class TText {
   bool starts_with(std::string_view s) const noexcept { return view().starts_with(s); }
   bool ends_with(std::string_view s) const noexcept { return view().ends_with(s); }
 
-  // True when both texts share the same bytes (a cheap identity test).
-  bool SameBytes(const TText& other) const noexcept { return rep_ == other.rep_; }
-
   friend bool operator==(const TText& a, const TText& b) noexcept {
-    return a.rep_ == b.rep_ || a.view() == b.view();
+    return std::memcmp(a.bytes_, b.bytes_, sizeof a.bytes_) == 0 || a.view() == b.view();
   }
   friend bool operator==(const TText& a, std::string_view b) noexcept { return a.view() == b; }
   friend bool operator==(const TText& a, const std::string& b) noexcept { return a.view() == b; }
@@ -92,20 +106,42 @@ class TText {
   friend std::string operator+(const TText& a, char b) { return Concat(a.view(), std::string_view(&b, 1)); }
 
  private:
+  // Short texts (names such as "ip", "mtu", "eth0", values such as "1500")
+  // live in the eight bytes themselves: byte 0 holds (size << 1) | 1, then the
+  // bytes and a terminating NUL. Longer texts point to a shared heap Rep, whose
+  // address is even, so byte 0 tells the two apart.
   struct Rep {
     std::uint32_t refs;  // kImmortal for static texts
     std::uint32_t size;
     char data[1];
   };
   static constexpr std::uint32_t kImmortal = 0xFFFFFFFFu;
+  static constexpr std::size_t kInlineCapacity = 6;
+  static_assert(std::endian::native == std::endian::little, "TText keeps its tag in the pointer's low byte");
 
+  bool IsInline() const noexcept { return (bytes_[0] & 1u) != 0; }
+  std::size_t InlineSize() const noexcept { return bytes_[0] >> 1; }
+  const char* InlineData() const noexcept { return reinterpret_cast<const char*>(bytes_ + 1); }
+  Rep* HeapRep() const noexcept {
+    Rep* r;
+    std::memcpy(&r, bytes_, sizeof r);
+    return r;
+  }
+  void SetHeapRep(Rep* r) noexcept { std::memcpy(bytes_, &r, sizeof r); }
+  void Clear() noexcept {
+    bytes_[0] = 1;  // the empty inline text
+    bytes_[1] = 0;
+  }
   void Retain() const noexcept {
-    if (rep_ && rep_->refs != kImmortal) ++rep_->refs;
+    if (IsInline()) return;
+    Rep* r = HeapRep();
+    if (r && r->refs != kImmortal) ++r->refs;
   }
   void Release() noexcept;
+  void Assign(std::string_view a, std::string_view b, std::string_view c);
   static std::string Concat(std::string_view a, std::string_view b);
 
-  Rep* rep_ = nullptr;
+  alignas(8) unsigned char bytes_[8];
 };
 
 // "var": the type of every value without a rule, shared by all nodes.

@@ -1,6 +1,7 @@
 #include "model/text_lines.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace zkv {
 
@@ -74,33 +75,65 @@ std::string DecodeFileBytes(std::string bytes) {
   return bytes;
 }
 
-std::vector<TText> SplitLines(std::string_view text) {
-  std::vector<TText> lines;
-  std::size_t start = 0;
+void TTextLines::push_back(std::string_view line) {
+  const auto offset = static_cast<std::uint32_t>(buffer_.size());
+  buffer_.append(line);
+  spans_.push_back(Span{offset, static_cast<std::uint32_t>(line.size())});
+}
+
+void TTextLines::Set(std::size_t i, std::string_view line) {
+  Span& span = spans_[i];
+  if (line.size() <= span.size) {
+    if (!line.empty()) std::memmove(buffer_.data() + span.offset, line.data(), line.size());
+    span.size = static_cast<std::uint32_t>(line.size());
+    return;
+  }
+  const std::string copy(line);  // `line` may point into the buffer, which may move
+  span.offset = static_cast<std::uint32_t>(buffer_.size());
+  span.size = static_cast<std::uint32_t>(copy.size());
+  buffer_.append(copy);
+}
+
+TTextLines TTextLines::Split(std::string_view text) { return Split(std::string(text)); }
+
+TTextLines TTextLines::Split(std::string&& bytes) {
+  TTextLines lines;
+  lines.buffer_ = std::move(bytes);
+  const std::string_view text = lines.buffer_;
+  lines.spans_.reserve(text.size() / 24 + 1);
   const std::size_t n = text.size();
+  std::size_t start = 0;
   std::size_t i = 0;
   while (i < n) {
     const char c = text[i];
     if (c == '\n' || c == '\r') {
-      lines.emplace_back(text.substr(start, i - start));
+      lines.spans_.push_back(Span{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start)});
       i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
       start = i;
     } else {
       ++i;
     }
   }
-  if (start < n) lines.emplace_back(text.substr(start));
+  if (start < n) lines.spans_.push_back(Span{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(n - start)});
   return lines;
 }
 
-std::string JoinLinesCrLf(const std::vector<TText>& lines) {
-  std::size_t total = 0;
-  for (const auto& l : lines) total += l.size() + 2;
+std::string TTextLines::TerminatedByCrLf() const {
   std::string out;
-  out.reserve(total);
-  for (const auto& l : lines) {
-    out.append(l.view());
+  out.reserve(buffer_.size() + 2 * spans_.size());
+  for (std::string_view l : *this) {
+    out.append(l);
     out.append("\r\n");
+  }
+  return out;
+}
+
+std::string TTextLines::JoinedByCrLf() const {
+  std::string out;
+  out.reserve(buffer_.size() + 2 * spans_.size());
+  for (std::size_t i = 0; i < size(); ++i) {
+    if (i > 0) out.append("\r\n");
+    out.append((*this)[i]);
   }
   return out;
 }

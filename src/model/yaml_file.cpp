@@ -19,6 +19,10 @@ namespace {
 bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return false;
+  // A configuration file larger than a file record can carry is not one.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(fileName, ec);
+  if (ec || size > static_cast<std::uintmax_t>(INT32_MAX)) return false;
   std::ostringstream buffer;
   buffer << in.rdbuf();
   if (in.bad()) return false;
@@ -95,7 +99,7 @@ std::int32_t TYAMLFile::LoadFromFile(const std::string& fileName) {
   std::string bytes;
   if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) return -1;
   Clear();
-  lines_ = SplitLines(DecodeFileBytes(std::move(bytes)));
+  lines_ = TTextLines::Split(DecodeFileBytes(std::move(bytes)));
   if (Parse() == 0) return -2;
   SetNames(NamePart(fileName), DirectoryPart(fileName));
   return 0;
@@ -105,7 +109,7 @@ std::int32_t TYAMLFile::LoadFromFileWithRules(const std::string& fileName, TYAML
   std::string bytes;
   if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) return -3;
   Clear();
-  lines_ = SplitLines(DecodeFileBytes(std::move(bytes)));
+  lines_ = TTextLines::Split(DecodeFileBytes(std::move(bytes)));
   if (rules == nullptr) return -2;
   SetNames(NamePart(fileName), DirectoryPart(fileName));
   rules_ = rules;
@@ -114,7 +118,7 @@ std::int32_t TYAMLFile::LoadFromFileWithRules(const std::string& fileName, TYAML
 
 std::int32_t TYAMLFile::LoadFromText(std::string_view text, const std::string& name) {
   Clear();
-  lines_ = SplitLines(text);
+  lines_ = TTextLines::Split(text);
   SetNames(name, name);
   return Parse() == 0 ? -1 : 0;
 }
@@ -123,7 +127,7 @@ std::int32_t TYAMLFile::LoadFromStream(std::istream& stream, const FileRecordHea
   std::string text;
   if (!ReadExactly(stream, header.TextLength, text)) return -5;
   Clear();
-  lines_ = SplitLines(text);
+  lines_ = TTextLines::Split(text);
   if (Parse() == 0) return -1;
   SetNames(header.FileName, header.Directory);
   return 0;
@@ -137,7 +141,7 @@ std::int32_t TYAMLFile::LoadFromStreamWithRules(std::istream& stream, TYAMLFile*
   Clear();
   rules_ = rules;
   SetNames(header.FileName, header.Directory);
-  lines_ = SplitLines(text);
+  lines_ = TTextLines::Split(text);
   return Parse() == 0 ? -1 : 0;
 }
 
@@ -147,14 +151,7 @@ std::int32_t TYAMLFile::Parse() {
   return reader.Run();
 }
 
-std::string TYAMLFile::GetText() const {
-  std::string out;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (i > 0) out.append("\r\n");
-    out.append(lines_[i].view());
-  }
-  return out;
-}
+std::string TYAMLFile::GetText() const { return lines_.JoinedByCrLf(); }
 
 // Segment by segment, each compared loosely; the last must then equal the key exactly.
 std::int32_t TYAMLFile::FindNode(std::string_view path, TCatYAMLNestedObject*& node) const {
@@ -298,9 +295,10 @@ std::int32_t TYAMLFile::EditNode(std::string_view path, const std::optional<std:
       if (entry == path || entry.starts_with(below)) entry = newPath + std::string(entry.view().substr(path.size()));
     }
     node->Path = newPath;
-    node->Macros.clear();
+    if (node->HasRuleData()) node->EditRule().Macros.clear();
     ProcessMacros(node);
-    node->VisibleName = GetVisibleName(newPath, node);
+    TText visibleName = GetVisibleName(newPath, node);
+    if (!visibleName.empty() || node->HasRuleData()) node->EditRule().VisibleName = std::move(visibleName);
     for (TCatYAMLNestedObject* child : node->Children) child->Path = newPath + ":" + child->Name;
   }
   return 0;

@@ -20,6 +20,7 @@
 #include "model/nested_object.h"
 #include "model/script_host_interface.h"
 #include "model/text.h"
+#include "model/text_lines.h"
 #include "model/yaml_collection.h"
 
 namespace zkv {
@@ -84,12 +85,12 @@ class TYAMLFile {
   bool GetRequiredWords(std::string_view path, TText& words) const;
   TText GetVisibleName(std::string_view path, TCatYAMLNestedObject* node);
   bool GetAllowAdd(std::string_view path, TCatYAMLNestedObject* node) const;
-  // Sets RuleName, MacroPrefix and Macros of `node` from the macro keys of Rules().
+  // Sets RuleName and the MacroPrefix and Macros rule data of `node` from the macro keys of Rules().
   void ProcessMacros(TCatYAMLNestedObject* node);
 
   // --- Fields ---
-  const std::vector<TText>& Lines() const noexcept { return lines_; }
-  std::vector<TText>& Lines() noexcept { return lines_; }
+  const TTextLines& Lines() const noexcept { return lines_; }
+  TTextLines& Lines() noexcept { return lines_; }
   TYAMLFile* Rules() const noexcept { return rules_; }
   void SetRules(TYAMLFile* rules) noexcept { rules_ = rules; }
   char Separator() const noexcept { return ':'; }
@@ -110,7 +111,7 @@ class TYAMLFile {
   void SetNames(const std::string& fileName, const std::string& directory);
   void Clear();
 
-  std::vector<TText> lines_;
+  TTextLines lines_;
   TYAMLFile* rules_ = nullptr;
   std::string fileName_;
   std::string directory_;

@@ -88,9 +88,9 @@ std::int32_t TYAMLReader::Run() {
   sequences_.clear();
   block_ = Block();
   replaceNextDash_ = false;
-  std::vector<TText>& lines = file_.lines_;
+  TTextLines& lines = file_.lines_;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view line = lines[i].view();
+    std::string_view line = lines[i];
     if (line.starts_with("---") || line.starts_with("...")) continue;  // document markers
     std::size_t indent = LeadingSpaces(line);
     if (indent == line.size()) {
@@ -107,7 +107,7 @@ std::int32_t TYAMLReader::Run() {
     }
     if (line[indent] == '-') {
       if (!ReadDashLine(i, indent)) continue;
-      line = lines[i].view();
+      line = lines[i];
       indent = LeadingSpaces(line);
     }
     if (indent == 0) {
@@ -144,9 +144,9 @@ TCatYAMLCollection* TYAMLReader::NewCollection(TCatYAMLNestedObject* owner, cons
 }
 
 void TYAMLReader::ReplaceDash(std::size_t index) {
-  std::string line = file_.lines_[index].str();
+  std::string line(file_.lines_[index]);
   line[line.find('-')] = ' ';
-  file_.lines_[index] = line;
+  file_.lines_.Set(index, line);
 }
 
 // A dash line either starts an item of an open sequence of mappings (then its
@@ -159,11 +159,11 @@ bool TYAMLReader::ReadDashLine(std::size_t index, std::size_t dashColumn) {
     return true;
   }
   while (!sequences_.empty() && sequences_.back().dashColumn > dashColumn) sequences_.pop_back();
-  const TText& raw = file_.lines_[index];
-  if (!sequences_.empty() && sequences_.back().dashColumn == dashColumn && IsMappingItem(raw.view())) {
+  const std::string_view raw = file_.lines_[index];
+  if (!sequences_.empty() && sequences_.back().dashColumn == dashColumn && IsMappingItem(raw)) {
     OpenSequence& sequence = sequences_.back();
-    sequence.key = raw;
-    sequence.item = NewCollection(sequence.owner, raw);
+    sequence.key = TText(raw);
+    sequence.item = NewCollection(sequence.owner, sequence.key);
     ReplaceDash(index);
     return true;
   }
@@ -191,11 +191,10 @@ void TYAMLReader::CloseBlock() {
 }
 
 void TYAMLReader::ReadMarginLine(std::size_t index) {
-  const TText raw = file_.lines_[index];
-  const std::string_view line = raw.view();
+  const std::string_view line = file_.lines_[index];
   if (line[0] == '#') {
     // Comments do not end lists or sequences: only keys do.
-    NewRoot()->Comment = raw;
+    NewRoot()->Comment = TText(line);
     return;
   }
   CloseSequences();
@@ -238,8 +237,7 @@ void TYAMLReader::JoinCollection(TCatYAMLNestedObject* node, std::size_t indent)
 }
 
 void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
-  const TText raw = file_.lines_[index];
-  const std::string_view content = raw.view().substr(indent);
+  const std::string_view content = file_.lines_[index].substr(indent);
 
   if (content[0] == '#') {
     const OpenKey* parent = ParentFor(indent);
@@ -251,7 +249,7 @@ void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
     TCatYAMLNestedObject* node = owned.get();
     node->Comment = TText(content);
     JoinCollection(node, indent);
-    file_.pathList_.push_back(parent->path + ":" + node->Comment);
+    file_.pathList_.push_back(TText::Join(parent->path.view(), ':', node->Comment.view()));
     parent->node->Children.Append(std::move(owned));
     return;
   }
@@ -284,7 +282,7 @@ void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
   node->RuleName = node->Name;
   parent.node->Children.Append(std::move(owned));
   if (!node->Name.empty()) {
-    AddPath(node, parent.path + ":" + node->Name);
+    AddPath(node, TText::Join(parent.path.view(), ':', node->Name.view()));
     file_.ProcessMacros(node);
     file_.EvaluateRuleAttributes(node, node->Path.view(), TYAMLFile::AttributeOrder::Read);
     keys_.push_back(OpenKey{node, indent, node->Path});
@@ -312,7 +310,7 @@ void TYAMLReader::ReadInlineList(TCatYAMLNestedObject* node, std::string_view va
 // the key, may stand between a key and its items.
 void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index,
                             std::size_t indent) {
-  std::vector<TText>& lines = file_.lines_;
+  TTextLines& lines = file_.lines_;
   if (OpensBlock(valuePart)) return;  // the lines below are the block's text
 
   auto skippable = [&](std::string_view s) {
@@ -327,18 +325,18 @@ void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePa
     return static_cast<std::ptrdiff_t>(c);
   };
   auto nextItem = [&](std::size_t from) {
-    while (from < lines.size() && skippable(lines[from].view())) ++from;
+    while (from < lines.size() && skippable(lines[from])) ++from;
     return from;
   };
 
   std::size_t j = nextItem(index + 1);
   if (j >= lines.size()) return;
-  const std::ptrdiff_t column = itemColumn(lines[j].view());
+  const std::ptrdiff_t column = itemColumn(lines[j]);
   if (column < 0) return;
 
-  if (IsMappingItem(lines[j].view())) {
-    OpenSequence sequence{node, indent, static_cast<std::size_t>(column), nullptr, lines[j]};
-    sequence.item = NewCollection(node, lines[j]);
+  if (IsMappingItem(lines[j])) {
+    OpenSequence sequence{node, indent, static_cast<std::size_t>(column), nullptr, TText(lines[j])};
+    sequence.item = NewCollection(node, sequence.key);
     sequences_.push_back(sequence);
     replaceNextDash_ = true;
     return;
@@ -346,10 +344,10 @@ void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePa
 
   std::vector<std::string> items;
   const bool marginKey = indent == 0;
-  while (j < lines.size() && itemColumn(lines[j].view()) == column) {
-    const std::string_view item = lines[j].view().substr(static_cast<std::size_t>(column) + 1);
+  while (j < lines.size() && itemColumn(lines[j]) == column) {
+    const std::string_view item = lines[j].substr(static_cast<std::size_t>(column) + 1);
     items.emplace_back(TrimBlanks(item));
-    if (marginKey) lines[j] = TText();  // taken: the line now reads as an empty line
+    if (marginKey) lines.Set(j, std::string_view());  // taken: the line now reads as an empty line
     j = nextItem(j + 1);
   }
   std::vector<std::string_view> views(items.begin(), items.end());

@@ -31,17 +31,57 @@ std::int64_t CollectionIdSuffix(std::string_view name, std::size_t* keyLength) {
   return id;
 }
 
-// Finds the node of `path` like FindNode, and also the node above it.
-TCatYAMLNestedObject* FindWithParent(const TYAMLFile& file, std::string_view path, TCatYAMLNestedObject*& parent) {
-  const auto colon = path.rfind(':');
-  TCatYAMLNestedObject* node = file.FindNode(path);
-  parent = nullptr;
-  if (node != nullptr && colon != std::string_view::npos) parent = file.FindNode(path.substr(0, colon));
-  return node;
-}
+// Looks paths up like FindNode, reusing the nodes found for the segments that
+// a path shares with the one looked up before it: PathList is in document
+// order, so neighbours share all but their last segments.
+class PathWalker {
+ public:
+  explicit PathWalker(const TCatObjects& roots) : roots_(roots) {}
 
-void AppendListItems(std::vector<TText>& lines, std::string& buffer, std::string_view indentation,
-                     std::string_view value) {
+  // The node FindNode would give for `path` (nullptr if none); `parent` is the
+  // node found for the path without its last segment.
+  const TCatYAMLNestedObject* Find(std::string_view path, const TCatYAMLNestedObject*& parent) {
+    parent = nullptr;
+    if (path.empty()) return nullptr;
+    std::size_t level = 0;
+    std::size_t start = 0;
+    // Reuse the levels whose segments are byte-equal to the previous path's.
+    while (level < found_.size()) {
+      const auto colon = path.find(':', start);
+      const std::string_view segment = path.substr(start, colon == std::string_view::npos ? colon : colon - start);
+      if (segment != segments_[level] || colon == std::string_view::npos) break;
+      ++level;
+      start = colon + 1;
+    }
+    found_.resize(level);
+    segments_.resize(level);
+    // Walk the rest from the last reused node.
+    const TCatObjects* list = level == 0 ? &roots_ : &found_.back()->Children;
+    std::string_view rest = path.substr(start);
+    std::string_view segment;
+    const TCatYAMLNestedObject* node = level == 0 ? nullptr : found_.back();
+    while (!rest.empty()) {
+      const auto colon = rest.find(':');
+      segment = rest.substr(0, colon);
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+      node = list->FindLoose(segment);
+      if (node == nullptr) return nullptr;
+      found_.push_back(node);
+      segments_.push_back(segment);
+      list = &node->Children;
+    }
+    if (node == nullptr || node->Name.view() != segments_.back()) return nullptr;
+    if (found_.size() >= 2) parent = found_[found_.size() - 2];
+    return node;
+  }
+
+ private:
+  const TCatObjects& roots_;
+  std::vector<const TCatYAMLNestedObject*> found_;
+  std::vector<std::string_view> segments_;  // views into PathList entries, alive during Generate
+};
+
+void AppendListItems(TTextLines& lines, std::string& buffer, std::string_view indentation, std::string_view value) {
   std::size_t start = 0;
   while (true) {
     const auto comma = value.find(',', start);
@@ -50,7 +90,7 @@ void AppendListItems(std::vector<TText>& lines, std::string& buffer, std::string
     buffer.assign(indentation);
     buffer.append("- ");
     buffer.append(item);
-    lines.emplace_back(buffer);
+    lines.push_back(buffer);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -67,9 +107,10 @@ std::string_view TrimSpaces(std::string_view s) noexcept {
 }
 
 std::int32_t TYAMLFile::Generate() {
-  std::vector<TText> out;
-  out.reserve(pathList_.size() + 2);
-  out.emplace_back("---");
+  TTextLines out;
+  out.reserve(pathList_.size() + 2, pathList_.size() * 24);
+  out.push_back("---");
+  PathWalker walker(roots_);
 
   // The item each sequence owner last wrote, to know where a new item starts.
   struct LastItem {
@@ -82,8 +123,8 @@ std::int32_t TYAMLFile::Generate() {
   std::string continuation;
 
   for (const TText& path : pathList_) {
-    TCatYAMLNestedObject* parent = nullptr;
-    const TCatYAMLNestedObject* node = FindWithParent(*this, path.view(), parent);
+    const TCatYAMLNestedObject* parent = nullptr;
+    const TCatYAMLNestedObject* node = walker.Find(path.view(), parent);
     if (node == nullptr) continue;
     const std::size_t depth = static_cast<std::size_t>(std::count(path.view().begin(), path.view().end(), ':')) + 1;
 
@@ -115,22 +156,22 @@ std::int32_t TYAMLFile::Generate() {
     buffer.append(key);
     if (node->IsArray) {
       buffer.append(":");
-      out.emplace_back(buffer);
+      out.push_back(buffer);
       AppendListItems(out, buffer, continuation, node->Value.view());
     } else if (node->IsBlock && (node->RawValue.contains('|') || node->RawValue.contains('>'))) {
       buffer.append(": > ");
-      out.emplace_back(buffer);
+      out.push_back(buffer);
       buffer.assign(continuation);
       buffer.append("  ");
       buffer.append(node->Value.view());
-      out.emplace_back(buffer);
+      out.push_back(buffer);
     } else {
       buffer.append(": ");
       buffer.append(node->RawValue.view());
-      out.emplace_back(buffer);
+      out.push_back(buffer);
     }
   }
-  out.emplace_back("...");
+  out.push_back("...");
   lines_ = std::move(out);
   return static_cast<std::int32_t>(lines_.size());
 }
@@ -141,7 +182,7 @@ std::int32_t TYAMLFile::SaveToFile(const std::string& fileName, bool overwrite) 
   if (exists && !overwrite) return -4;
   if (exists) fs::remove(fs::path(fileName));
   Generate();
-  const std::string text = JoinLinesCrLf(lines_);
+  const std::string text = lines_.TerminatedByCrLf();
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) throw std::system_error(errno, std::generic_category(), "cannot write " + fileName);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -156,7 +197,7 @@ std::int32_t TYAMLFile::SaveToStream(std::ostream& stream, bool regenerate) {
   } else if (lines_.empty()) {
     return 0;
   }
-  const std::string text = JoinLinesCrLf(lines_);
+  const std::string text = lines_.TerminatedByCrLf();
   WriteFileRecord(stream, fileName_, directory_, text);
   return static_cast<std::int32_t>(text.size());
 }
