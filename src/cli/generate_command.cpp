@@ -1,0 +1,43 @@
+// zkv-cli generate FILE [--rules RULES]: the text the writer makes of FILE.
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "cli/cli_loading.h"
+#include "cli/commands.h"
+#include "model/text_lines.h"
+
+namespace zkv::cli {
+
+namespace {
+
+struct GenerateOptions {
+  std::string file;
+  std::string rules;
+};
+
+int RunGenerate(const GenerateOptions& options) {
+  std::optional<LoadedConfig> loaded = LoadConfig(options.file, options.rules);
+  if (!loaded) return 1;
+  if (loaded->result != 0) {
+    PrintError("cannot load " + options.file + ": load code " + std::to_string(loaded->result));
+    return 1;
+  }
+  loaded->file->Generate();
+  const std::string text = loaded->file->Lines().TerminatedByCrLf();
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
+}  // namespace
+
+void RegisterGenerateCommand(CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<GenerateOptions>();
+  CLI::App* command = app.add_subcommand("generate", "Write the text the writer generates from FILE");
+  command->add_option("FILE", options->file, "Configuration file")->required();
+  command->add_option("--rules", options->rules, "Rules file to load FILE with");
+  command->callback([options, &exitCode] { exitCode = RunGenerate(*options); });
+}
+
+}  // namespace zkv::cli
