@@ -1,7 +1,5 @@
 // Rule attributes: the "cat_" keys of the rules file copied into each node.
-#include <cerrno>
-#include <cstdlib>
-
+#include "model/integer_conversion.h"
 #include "model/key_compare.h"
 #include "model/yaml_file.h"
 
@@ -35,17 +33,6 @@ bool BooleanWord(const TCatYAMLNestedObject* attr, bool defaultValue) {
   return defaultValue;
 }
 
-bool ParseDecimalInt32(std::string_view s, std::int32_t& out) {
-  const std::string text(s);
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || end != text.c_str() + text.size() || v < INT32_MIN || v > INT32_MAX) return false;
-  out = static_cast<std::int32_t>(v);
-  return true;
-}
-
 }  // namespace
 
 TText TYAMLFile::GetType(std::string_view path) const {
@@ -73,7 +60,7 @@ bool TYAMLFile::GetRequired(std::string_view path) const {
 std::int32_t TYAMLFile::GetIconIndex(std::string_view path) const {
   const TCatYAMLNestedObject* attr = AttributeNode(*this, path, "cat_iconindex");
   std::int32_t v = -1;
-  if (attr == nullptr || !ParseDecimalInt32(TrimBlanks(attr->Value.view()), v)) return -1;
+  if (attr == nullptr || !TryConvertInteger(TrimBlanks(attr->Value.view()), v)) return -1;
   return v;
 }
 
