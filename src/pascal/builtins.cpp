@@ -5,10 +5,12 @@
 #include <cmath>
 #include <deque>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "pascal/lexer.h"
 #include "pascal/parser.h"
 #include "pascal/resolver.h"
+#include "pascal/scope.h"
 
 namespace zkv::pascal {
 
@@ -491,19 +493,55 @@ const TGenericSpec kGeneric[] = {
     {"Abs", MakeAbs, false},
 };
 
-struct TTable {
-  std::vector<TBuiltin> entries;
-  std::deque<TSignature> signatures;
+using TNameMap = std::unordered_map<std::string_view, TBuiltinName, TNameHash, TNameEqual>;
+
+// Types and constants live apart from routines: parsing the routines'
+// declarations looks up type names, which must not need the routine table.
+struct TSymbolTable {
+  std::deque<TSymbol> symbols;
+  TNameMap byName;
 };
 
-const TTable& Table() {
-  static const TTable table = [] {
-    TTable t;
+const TSymbolTable& Symbols() {
+  static const TSymbolTable table = [] {
+    TSymbolTable t;
+    auto add = [&t](std::string_view name, TSymbolKind kind, const TType* type, std::int64_t value) {
+      TSymbol& s = t.symbols.emplace_back();
+      s.name = std::string(name);
+      s.kind = kind;
+      s.type = type;
+      s.value.i = value;
+      t.byName[s.name].symbol = &s;
+    };
+    for (const types::TTypeAlias& a : types::Builtins()) add(a.name, TSymbolKind::Type, a.type, 0);
+    add("True", TSymbolKind::Constant, &types::kBoolean, 1);
+    add("False", TSymbolKind::Constant, &types::kBoolean, 0);
+    add("MaxInt", TSymbolKind::Constant, &types::kInteger, INT32_MAX);
+    const std::vector<std::string>& names = types::kExceptionKind.enumNames;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      add(names[k], TSymbolKind::Constant, &types::kExceptionKind, static_cast<std::int64_t>(k));
+    }
+    return t;
+  }();
+  return table;
+}
+
+struct TRoutineTable {
+  std::deque<TBuiltin> routines;
+  std::deque<TSignature> signatures;
+  TNameMap byName;
+};
+
+const TRoutineTable& Routines() {
+  static const TRoutineTable table = [] {
+    TRoutineTable t;
     for (const TFixedSpec& f : kFixed) {
       const TSignature& sig = t.signatures.emplace_back(ParseSignatureText(f.declaration));
-      t.entries.push_back({f.name, nullptr, &sig, f.function, false});
+      t.byName[f.name].builtin = &t.routines.emplace_back(TBuiltin{f.name, nullptr, &sig, f.function, false});
     }
-    for (const TGenericSpec& g : kGeneric) t.entries.push_back({g.name, g.make, nullptr, nullptr, g.takesType});
+    for (const TGenericSpec& g : kGeneric) {
+      t.byName[g.name].builtin = &t.routines.emplace_back(TBuiltin{g.name, g.make, nullptr, nullptr, g.takesType});
+    }
     return t;
   }();
   return table;
@@ -511,33 +549,12 @@ const TTable& Table() {
 
 }  // namespace
 
-const TBuiltin* FindBuiltin(std::string_view name) {
-  for (const TBuiltin& b : Table().entries) {
-    if (SameName(b.name, name)) return &b;
-  }
-  return nullptr;
-}
-
-bool FindBuiltinConstant(std::string_view name, const TType** type, TValue* value) {
-  if (SameName(name, "True") || SameName(name, "False")) {
-    *type = &types::kBoolean;
-    value->i = SameName(name, "True") ? 1 : 0;
-    return true;
-  }
-  if (SameName(name, "MaxInt")) {
-    *type = &types::kInteger;
-    value->i = INT32_MAX;
-    return true;
-  }
-  const std::vector<std::string>& names = types::kExceptionKind.enumNames;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    if (SameName(names[k], name)) {
-      *type = &types::kExceptionKind;
-      value->i = static_cast<std::int64_t>(k);
-      return true;
-    }
-  }
-  return false;
+TBuiltinName FindBuiltinName(std::string_view name) {
+  const TNameMap& symbols = Symbols().byName;
+  if (const auto it = symbols.find(name); it != symbols.end()) return it->second;
+  const TNameMap& routines = Routines().byName;
+  const auto it = routines.find(name);
+  return it == routines.end() ? TBuiltinName{} : it->second;
 }
 
 }  // namespace zkv::pascal

@@ -25,8 +25,14 @@ struct TBuiltin {
   bool takesType = false;              // High(Integer), Low(TColor)
 };
 
-const TBuiltin* FindBuiltin(std::string_view name);
-// True, False, MaxInt and the TIFException values.
-bool FindBuiltinConstant(std::string_view name, const TType** type, TValue* value);
+struct TSymbol;
+
+// What a name means when the script does not declare it: a built-in type or
+// constant (True, MaxInt, erCustomError, ...) as a symbol, or a built-in routine.
+struct TBuiltinName {
+  const TSymbol* symbol = nullptr;
+  const TBuiltin* builtin = nullptr;
+};
+TBuiltinName FindBuiltinName(std::string_view name);
 
 }  // namespace zkv::pascal

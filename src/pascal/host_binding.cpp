@@ -36,16 +36,15 @@ THostFunctionTable::THostFunctionTable() {
 }
 
 int THostFunctionTable::Add(TSignature signature, THostFunction function) {
-  std::string key = LowerName(signature.name);
-  if (byName_.count(key) != 0) return -1;
+  if (byName_.count(signature.name) != 0) return -1;
   const int slot = static_cast<int>(entries_.size());
-  entries_.push_back({std::move(signature), std::move(function)});
-  byName_.emplace(std::move(key), slot);
+  const THostEntry& entry = entries_.emplace_back(THostEntry{std::move(signature), std::move(function)});
+  byName_.emplace(entry.signature.name, slot);
   return slot;
 }
 
 int THostFunctionTable::Find(std::string_view name) const {
-  const auto it = byName_.find(LowerName(name));
+  const auto it = byName_.find(name);
   return it == byName_.end() ? -1 : it->second;
 }
 

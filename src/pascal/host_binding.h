@@ -8,9 +8,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <unordered_map>
-#include <vector>
 
+#include "pascal/lexer.h"
 #include "pascal/messages.h"
 #include "pascal/signature.h"
 #include "pascal/value.h"
@@ -79,8 +80,8 @@ class THostFunctionTable {
   std::uint64_t Id() const { return id_; }
 
  private:
-  std::vector<THostEntry> entries_;
-  std::unordered_map<std::string, int> byName_;
+  std::deque<THostEntry> entries_;  // stable, so byName_ can view the names
+  std::unordered_map<std::string_view, int, TNameHash, TNameEqual> byName_;
   std::uint64_t id_;
 };
 

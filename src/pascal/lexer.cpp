@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
+#include <vector>
 
 namespace zkv::pascal {
 
@@ -21,7 +21,6 @@ struct TKeyword {
   TTokenKind kind;
 };
 
-// Sorted by word for binary search.
 constexpr std::array<TKeyword, 37> kKeywords{{
     {"and", TTokenKind::KwAnd},         {"array", TTokenKind::KwArray},
     {"begin", TTokenKind::KwBegin},     {"case", TTokenKind::KwCase},
@@ -54,20 +53,26 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string LowerName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = Lower(c);
-  return out;
+std::size_t TNameHash::operator()(std::string_view name) const {
+  std::size_t h = 14695981039346656037ull;
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+  return h;
 }
 
 TTokenKind TLexer::KeywordKind(std::string_view word) {
+  // Keywords bucketed by first letter: a lookup compares two or three words.
+  static const std::array<std::vector<TKeyword>, 26> kBuckets = [] {
+    std::array<std::vector<TKeyword>, 26> b;
+    for (const TKeyword& k : kKeywords) b[static_cast<std::size_t>(k.word[0] - 'a')].push_back(k);
+    return b;
+  }();
   if (word.size() < 2 || word.size() > 9) return TTokenKind::Identifier;
-  char buf[9];
-  for (std::size_t i = 0; i < word.size(); ++i) buf[i] = Lower(word[i]);
-  const std::string_view lower(buf, word.size());
-  const auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), lower,
-                                   [](const TKeyword& k, std::string_view w) { return k.word < w; });
-  return (it != kKeywords.end() && it->word == lower) ? it->kind : TTokenKind::Identifier;
+  const char first = Lower(word[0]);
+  if (first < 'a' || first > 'z') return TTokenKind::Identifier;
+  for (const TKeyword& k : kBuckets[static_cast<std::size_t>(first - 'a')]) {
+    if (SameName(k.word, word)) return k.kind;
+  }
+  return TTokenKind::Identifier;
 }
 
 void TLexer::Advance() {
@@ -266,17 +271,6 @@ TToken TLexer::ScanString(TSourcePos at) {
     }
   }
   return tok;
-}
-
-const char* TokenSpelling(TTokenKind kind) {
-  switch (kind) {
-    case TTokenKind::EndOfFile: return "end of file";
-    case TTokenKind::Identifier: return "identifier";
-    case TTokenKind::IntegerLit: return "integer";
-    case TTokenKind::RealLit: return "real";
-    case TTokenKind::StringLit: return "string";
-    default: return "symbol";
-  }
 }
 
 }  // namespace zkv::pascal

@@ -40,7 +40,14 @@ struct TToken {
 
 // Case-insensitive comparison of identifiers (ASCII only, like the language).
 bool SameName(std::string_view a, std::string_view b);
-std::string LowerName(std::string_view name);
+
+// Hashing and equality of names without regard to case, for lookup tables.
+struct TNameHash {
+  std::size_t operator()(std::string_view name) const;
+};
+struct TNameEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
+};
 
 class TLexer {
  public:
@@ -63,7 +70,5 @@ class TLexer {
   std::size_t lineStart_ = 0;
   int row_ = 1;
 };
-
-const char* TokenSpelling(TTokenKind kind);
 
 }  // namespace zkv::pascal

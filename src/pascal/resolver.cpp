@@ -271,34 +271,18 @@ TNameRef TResolver::Lookup(std::string_view name) {
       return ref;
     }
   }
-  TSymbol* s = current_ != nullptr ? locals_.Find(name) : nullptr;
+  const TSymbol* s = current_ != nullptr ? locals_.Find(name) : nullptr;
   if (s == nullptr) s = globals_.Find(name);
-  if (s == nullptr) {
-    // Built-in types and constants are added on first use: most scripts
-    // touch few of them and compiling must stay cheap.
-    static thread_local TScope builtinScope;
-    s = builtinScope.Find(name);
-    if (s == nullptr) {
-      TSymbol b;
-      b.name = std::string(name);
-      if (const TType* t = types::FindBuiltin(name)) {
-        b.kind = TSymbolKind::Type;
-        b.type = t;
-        s = builtinScope.Add(std::move(b));
-      } else if (FindBuiltinConstant(name, &b.type, &b.value)) {
-        b.kind = TSymbolKind::Constant;
-        s = builtinScope.Add(std::move(b));
-      }
-    }
-  }
+  const TBuiltinName builtin = s == nullptr ? FindBuiltinName(name) : TBuiltinName{};
+  if (s == nullptr) s = builtin.symbol;
   if (s != nullptr) {
     ref.kind = TNameRef::TKind::Symbol;
     ref.symbol = s;
     return ref;
   }
-  if (const TBuiltin* b = FindBuiltin(name)) {
+  if (builtin.builtin != nullptr) {
     ref.kind = TNameRef::TKind::Builtin;
-    ref.builtin = b;
+    ref.builtin = builtin.builtin;
     return ref;
   }
   if (hosts_ != nullptr) {
@@ -358,7 +342,12 @@ TExprPtr TResolver::MakeCall(const TNameRef& ref, std::vector<TExprPtr> args, TS
       return Checked(std::make_unique<TCallExpr>(r, pos, std::move(args)));
     }
     case TNameRef::TKind::Host: {
-      const TSignature& sig = program_.hostSignatures.emplace_back(hosts_->At(ref.hostSlot).signature);
+      const auto slot = static_cast<std::size_t>(ref.hostSlot);
+      if (hostSignatures_.size() <= slot) hostSignatures_.resize(slot + 1, nullptr);
+      if (hostSignatures_[slot] == nullptr) {
+        hostSignatures_[slot] = &program_.hostSignatures.emplace_back(hosts_->At(ref.hostSlot).signature);
+      }
+      const TSignature& sig = *hostSignatures_[slot];
       program_.hostCount = std::max(program_.hostCount, static_cast<std::size_t>(ref.hostSlot) + 1);
       args = CheckArgs(sig, std::move(args), pos);
       return Checked(std::make_unique<TNativeCallExpr>(&sig, nullptr, ref.hostSlot, pos, std::move(args)));

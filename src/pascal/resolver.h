@@ -22,7 +22,7 @@ class THostFunctionTable;
 // What an identifier means at the point where it is used.
 struct TNameRef {
   enum class TKind : std::uint8_t { None, Symbol, Host, Builtin, WithField } kind = TKind::None;
-  TSymbol* symbol = nullptr;
+  const TSymbol* symbol = nullptr;
   int hostSlot = -1;
   const TBuiltin* builtin = nullptr;
   int withIndex = -1;
@@ -129,6 +129,7 @@ class TResolver {
   std::vector<TWith> withs_;
   int loopDepth_ = 0;
   std::vector<const TType*> setTypes_;
+  std::vector<const TSignature*> hostSignatures_;  // by host slot, copied on first use
 };
 
 }  // namespace zkv::pascal

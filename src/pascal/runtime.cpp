@@ -33,7 +33,17 @@ TValue* TValueStack::Push(std::size_t count) {
 }
 
 void TValueStack::Pop(TValue* base, std::size_t count) {
-  for (std::size_t k = 0; k < count; ++k) base[k] = TValue();
+  for (std::size_t k = 0; k < count; ++k) {
+    TValue& v = base[k];
+    v.i = 0;
+    v.r = 0;
+    if (v.s.capacity() > std::string().capacity()) {
+      std::string().swap(v.s);  // gives big strings back at once
+    } else {
+      v.s.clear();
+    }
+    if (v.a) v.a.reset();
+  }
   TChunk& c = chunks_[current_];
   c.used -= count;
   if (c.used == 0 && current_ > 0) --current_;

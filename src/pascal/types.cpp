@@ -1,6 +1,5 @@
 #include "pascal/types.h"
 
-#include <array>
 
 #include "pascal/lexer.h"
 
@@ -53,12 +52,8 @@ const TType kEmptySet = MakeSimple("set", TTypeKind::EmptySet);
 const TType kVoid = MakeSimple("procedure", TTypeKind::Void);
 const TType kExceptionKind = MakeExceptionKind();
 
-const TType* FindBuiltin(std::string_view name) {
-  struct TAlias {
-    std::string_view name;
-    const TType* type;
-  };
-  static const std::array<TAlias, 24> kAliases{{
+const std::vector<TTypeAlias>& Builtins() {
+  static const std::vector<TTypeAlias> kAliases{{
       {"Integer", &kInteger},       {"LongInt", &kInteger},         {"Cardinal", &kCardinal},
       {"LongWord", &kCardinal},     {"Int64", &kInt64},             {"Byte", &kByte},
       {"Word", &kWord},             {"ShortInt", &kShortInt},       {"SmallInt", &kSmallInt},
@@ -68,10 +63,7 @@ const TType* FindBuiltin(std::string_view name) {
       {"Extended", &kReal},         {"Currency", &kReal},           {"Real", &kReal},
       {"TIFException", &kExceptionKind}, {"WideChar", &kChar},      {"NativeInt", &kInteger},
   }};
-  for (const TAlias& a : kAliases) {
-    if (SameName(a.name, name)) return a.type;
-  }
-  return nullptr;
+  return kAliases;
 }
 }  // namespace types
 
@@ -80,28 +72,6 @@ int TType::FieldIndex(std::string_view fieldName) const {
     if (SameName(fields[i].name, fieldName)) return static_cast<int>(i);
   }
   return -1;
-}
-
-std::int64_t WrapInt(std::int64_t value, TIntKind kind) {
-  switch (kind) {
-    case TIntKind::Int8: return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
-    case TIntKind::UInt8: return static_cast<std::uint8_t>(value);
-    case TIntKind::Int16: return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-    case TIntKind::UInt16: return static_cast<std::uint16_t>(value);
-    case TIntKind::Int32: return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-    case TIntKind::UInt32: return static_cast<std::uint32_t>(value);
-    case TIntKind::Int64: return value;
-  }
-  return value;
-}
-
-std::int64_t NarrowOrdinal(std::int64_t value, const TType* t) {
-  switch (t->kind) {
-    case TTypeKind::Integer: return WrapInt(value, t->intKind);
-    case TTypeKind::Boolean: return value != 0 ? 1 : 0;
-    case TTypeKind::Char: return static_cast<std::uint8_t>(value);
-    default: return value;
-  }
 }
 
 bool SameType(const TType* a, const TType* b) {

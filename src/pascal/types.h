@@ -78,14 +78,38 @@ extern const TType kEmptySet;
 extern const TType kVoid;
 extern const TType kExceptionKind;  // TIFException
 
-// A built-in type by any of its names (Integer, LongInt, AnsiString, ...).
-const TType* FindBuiltin(std::string_view name);
+struct TTypeAlias {
+  std::string_view name;
+  const TType* type;
+};
+// Every built-in type under each of its names (Integer, LongInt, AnsiString, ...).
+const std::vector<TTypeAlias>& Builtins();
 }  // namespace types
 
-std::int64_t WrapInt(std::int64_t value, TIntKind kind);
+// Inline: every store of an ordinal goes through these.
+inline std::int64_t WrapInt(std::int64_t value, TIntKind kind) {
+  switch (kind) {
+    case TIntKind::Int8: return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
+    case TIntKind::UInt8: return static_cast<std::uint8_t>(value);
+    case TIntKind::Int16: return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+    case TIntKind::UInt16: return static_cast<std::uint16_t>(value);
+    case TIntKind::Int32: return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    case TIntKind::UInt32: return static_cast<std::uint32_t>(value);
+    case TIntKind::Int64: return value;
+  }
+  return value;
+}
+
 // Stores an ordinal into a variable of type t: integers wrap to their width,
 // Booleans become 0 or 1, Chars a byte.
-std::int64_t NarrowOrdinal(std::int64_t value, const TType* t);
+inline std::int64_t NarrowOrdinal(std::int64_t value, const TType* t) {
+  switch (t->kind) {
+    case TTypeKind::Integer: return WrapInt(value, t->intKind);
+    case TTypeKind::Boolean: return value != 0 ? 1 : 0;
+    case TTypeKind::Char: return static_cast<std::uint8_t>(value);
+    default: return value;
+  }
+}
 
 // True when two types are the same for var parameters and aggregate assignment.
 bool SameType(const TType* a, const TType* b);
