@@ -419,20 +419,20 @@ TExprPtr MakeSetLength(TResolver& r, std::vector<TExprPtr>& args, TSourcePos pos
   r.RequireWritable(*args[0], args[0]->pos);
   const TTypeKind k = args[0]->type->kind;
   if (k != TTypeKind::String && k != TTypeKind::DynArray) TResolver::Fail(args[0]->pos, msg::kTypeMismatch);
-  args[1] = r.Coerce(std::move(args[1]), &types::kInt64, args[1]->pos);
+  args[1] = r.Coerce(std::move(args[1]), &types::kInt64);
   return std::make_unique<TSetLengthExpr>(pos, std::move(args));
 }
 
 TExprPtr MakeCopy(TResolver& r, std::vector<TExprPtr>& args, TSourcePos pos) {
   Arity(args, 2, 3, pos);
-  args[0] = r.Coerce(std::move(args[0]), &types::kString, args[0]->pos);
-  for (std::size_t k = 1; k < args.size(); ++k) args[k] = r.Coerce(std::move(args[k]), &types::kInt64, args[k]->pos);
+  args[0] = r.Coerce(std::move(args[0]), &types::kString);
+  for (std::size_t k = 1; k < args.size(); ++k) args[k] = r.Coerce(std::move(args[k]), &types::kInt64);
   return std::make_unique<TCopyExpr>(pos, std::move(args));
 }
 
 TExprPtr MakePos(TResolver& r, std::vector<TExprPtr>& args, TSourcePos pos) {
   Arity(args, 2, 2, pos);
-  for (TExprPtr& a : args) a = r.Coerce(std::move(a), &types::kString, a->pos);
+  for (TExprPtr& a : args) a = r.Coerce(std::move(a), &types::kString);
   return std::make_unique<TPosExpr>(pos, std::move(args));
 }
 

@@ -117,7 +117,7 @@ void TParser::ParseConstSection() {
     Expect(TTokenKind::Equal, msg::kEqualsExpected);
     TExprPtr value = ParseExpression();
     if (declared != nullptr) {
-      value = resolver_.Coerce(std::move(value), declared, value->pos);
+      value = resolver_.Coerce(std::move(value), declared);
       if (value->IsConstant() && value->type != declared && declared->IsOrdinal()) {
         auto& c = static_cast<TConstExpr&>(*value);
         c.value.i = NarrowOrdinal(c.value.i, declared);

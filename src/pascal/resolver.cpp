@@ -328,7 +328,7 @@ std::vector<TExprPtr> TResolver::CheckArgs(const TSignature& sig, std::vector<TE
       RequireWritable(*args[k], args[k]->pos);
       if (!SameType(args[k]->type, p.type)) Fail(args[k]->pos, msg::kTypeMismatch);
     } else {
-      args[k] = Coerce(std::move(args[k]), p.type, args[k]->pos);
+      args[k] = Coerce(std::move(args[k]), p.type);
     }
   }
   return args;
@@ -394,11 +394,11 @@ TExprPtr TResolver::MakeField(TExprPtr base, const TToken& name) {
 TExprPtr TResolver::MakeIndex(TExprPtr base, TExprPtr index, TSourcePos pos) {
   const TType* bt = base->type;
   if (bt->kind == TTypeKind::String) {
-    index = Coerce(std::move(index), &types::kInt64, index->pos);
+    index = Coerce(std::move(index), &types::kInt64);
     return Checked(std::make_unique<TStrIndexExpr>(pos, std::move(base), std::move(index)));
   }
   if (bt->kind == TTypeKind::DynArray) {
-    index = Coerce(std::move(index), &types::kInt64, index->pos);
+    index = Coerce(std::move(index), &types::kInt64);
     return Checked(std::make_unique<TIndexExpr>(bt->element, pos, std::move(base), std::move(index), 0, 0, true));
   }
   if (bt->kind == TTypeKind::StaticArray) {
@@ -638,11 +638,11 @@ std::int64_t TResolver::ConstOrdinal(const TExpr& e, TSourcePos pos) const {
 TStmtPtr TResolver::MakeAssign(TExprPtr target, TExprPtr value, TSourcePos pos) {
   if (auto* si = dynamic_cast<TStrIndexExpr*>(target.get())) {
     RequireWritable(*si->str, pos);
-    value = Coerce(std::move(value), &types::kChar, value->pos);
+    value = Coerce(std::move(value), &types::kChar);
     return std::make_unique<TStrIndexAssign>(pos, std::move(si->str), std::move(si->index), std::move(value));
   }
   RequireWritable(*target, pos);
-  value = Coerce(std::move(value), target->type, value->pos);
+  value = Coerce(std::move(value), target->type);
   if (target->type->kind == TTypeKind::String) {
     // s := s + a + b becomes an append of a + b when nothing on the right can
     // change s meanwhile: concatenation is associative and all reads of s

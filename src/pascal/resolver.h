@@ -89,6 +89,11 @@ class TResolver {
 
   // Converts e to the type t where the language allows it implicitly.
   TExprPtr Coerce(TExprPtr e, const TType* t, TSourcePos pos);
+  // Same, with mismatches reported at the expression itself.
+  TExprPtr Coerce(TExprPtr e, const TType* t) {
+    const TSourcePos pos = e->pos;
+    return Coerce(std::move(e), t, pos);
+  }
   TExprPtr Condition(TExprPtr e);
   void RequireVariable(const TExpr& e, TSourcePos pos) const;
   void RequireWritable(const TExpr& e, TSourcePos pos) const;
