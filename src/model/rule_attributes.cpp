@@ -69,9 +69,16 @@ bool TYAMLFile::GetRequiredWords(std::string_view path, TText& words) const {
   return !words.empty();
 }
 
-TText TYAMLFile::GetVisibleName(std::string_view path, TCatYAMLNestedObject* /*node*/) {
+TText TYAMLFile::GetVisibleName(std::string_view path, TCatYAMLNestedObject* node) {
   const TCatYAMLNestedObject* attr = AttributeNode(*this, path, "cat_visiblename");
-  return attr ? attr->Value : TText();
+  if (attr == nullptr) return TText();
+  const TText text = attr->Value;
+  if (text.contains("$PARENTMACRO")) return ExpandParentMacros(text.view(), path);
+  if (text.contains("$SCRIPT")) {
+    const TScriptProcessorParams params{TText("Configurator"), TText()};
+    return RunNamedScript(ScriptNameIn(text.view()), node, params);
+  }
+  return text;
 }
 
 bool TYAMLFile::GetAllowAdd(std::string_view path, TCatYAMLNestedObject* node) const {

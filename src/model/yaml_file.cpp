@@ -87,7 +87,8 @@ void TYAMLFile::Clear() {
   roots_ = TCatObjects();
   pathList_.clear();
   collections_.clear();
-  macroKeys_.clear();
+  macroKeys_ = nullptr;
+  ++changeCount_;
 }
 
 void TYAMLFile::SetNames(const std::string& fileName, const std::string& directory) {
@@ -146,6 +147,7 @@ std::int32_t TYAMLFile::LoadFromStreamWithRules(std::istream& stream, TYAMLFile*
 }
 
 std::int32_t TYAMLFile::Parse() {
+  ++changeCount_;
   roots_ = TCatObjects();
   TYAMLReader reader(*this);
   return reader.Run();
@@ -202,6 +204,7 @@ TCatYAMLNestedObject* TYAMLFile::WalkExact(std::string_view path) const {
 std::int32_t TYAMLFile::AddNode(std::string_view parentPath, const TCatYAMLNestedObject& templ) {
   TCatYAMLNestedObject* parent = WalkExact(parentPath);
   if (parent == nullptr) return -1;
+  ++changeCount_;
 
   const std::string path = std::string(parentPath) + ":" + templ.Name;
   auto owned = std::make_unique<TCatYAMLNestedObject>();
@@ -243,6 +246,7 @@ std::int32_t TYAMLFile::DeleteNode(std::string_view path) {
   if (parent == nullptr) return -1;
   TCatYAMLNestedObject* child = parent->Children.FindExact(name);
   if (child == nullptr) return -1;
+  ++changeCount_;
   parent->Children.RemoveAt(static_cast<std::size_t>(parent->Children.IndexOf(child)));
 
   // The entries are those of the node removed, named as the file spells them:
@@ -275,6 +279,7 @@ std::int32_t TYAMLFile::EditNode(std::string_view path, const std::optional<std:
                                  const std::optional<std::string>& newName) {
   TCatYAMLNestedObject* node = WalkExact(path);
   if (node == nullptr) return -1;
+  ++changeCount_;
   if (newValue) {
     node->Value = RemoveDoubleQuotes(*newValue);
     node->RawValue = *newValue;

@@ -17,6 +17,7 @@
 
 #include "model/cat_macro.h"
 #include "model/file_record.h"
+#include "model/macro_keys.h"
 #include "model/nested_object.h"
 #include "model/script_host_interface.h"
 #include "model/text.h"
@@ -87,6 +88,16 @@ class TYAMLFile {
   bool GetAllowAdd(std::string_view path, TCatYAMLNestedObject* node) const;
   // Sets RuleName and the MacroPrefix and Macros rule data of `node` from the macro keys of Rules().
   void ProcessMacros(TCatYAMLNestedObject* node);
+  // `text` with every "$PARENTMACRO" replaced by the first macro value of the node at `path`.
+  std::string ExpandParentMacros(std::string_view text, std::string_view path) const;
+
+  // --- Named scripts ("configurator:scripts:" + name in Rules()) ---
+  // Runs the named script for `node`; returns the script's return message and
+  // sets `compilerMessages` (when given) to its compiler messages joined by line breaks.
+  std::string RunNamedScript(std::string_view scriptName, TCatYAMLNestedObject* node,
+                             const TScriptProcessorParams& params, std::string* compilerMessages = nullptr);
+  // The answer of the script a "$SCRIPT(name)" text names, or the text itself.
+  std::string ResolveScriptText(std::string_view path, std::string_view text);
 
   // --- Fields ---
   const TTextLines& Lines() const noexcept { return lines_; }
@@ -99,7 +110,10 @@ class TYAMLFile {
   const TCatObjects& Roots() const noexcept { return roots_; }
   const std::vector<TText>& PathList() const noexcept { return pathList_; }
   const std::vector<std::unique_ptr<TCatYAMLCollection>>& Collections() const noexcept { return collections_; }
-  const std::vector<TMacrosParserHelper>& MacroKeys() const noexcept { return macroKeys_; }
+  // The macro keys the last ProcessMacros call gathered from Rules().
+  const std::vector<TMacrosParserHelper>& MacroKeys() const noexcept;
+  // Counts every change of the tree or PathList; caches built from a file compare it.
+  std::uint64_t ChangeCount() const noexcept { return changeCount_; }
 
  private:
   friend class TYAMLReader;
@@ -118,7 +132,9 @@ class TYAMLFile {
   TCatObjects roots_;
   std::vector<TText> pathList_;
   std::vector<std::unique_ptr<TCatYAMLCollection>> collections_;
-  std::vector<TMacrosParserHelper> macroKeys_;
+  const std::vector<TMacrosParserHelper>* macroKeys_ = nullptr;
+  std::uint64_t changeCount_ = 0;
+  mutable std::unique_ptr<TMacroKeyCache> macroCache_;  // kept on a rules file for its users
 };
 
 }  // namespace zkv
