@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release), generates the 100,000- and 200,000-line
+# configurations and prints one table with the figures and their targets.
+# Raw results stay in bench/results/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/install-deps.sh libyaml-cpp-dev
+
+build=build/bench
+jobs=$(nproc)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_BENCH=ON -DZKV_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target bench_yaml bench_peer_yamlcpp gen_config peak_memory zkv-cli
+
+out=bench/results
+mkdir -p "$out"
+small=$out/config-100k.yaml
+large=$out/config-200k.yaml
+"$build/bench/gen_config" 100000 "$small"
+"$build/bench/gen_config" 200000 "$large"
+
+repetitions=${ZKV_BENCH_REPETITIONS:-5}
+gb_flags=(--benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true --benchmark_format=csv)
+echo "bench: bench_yaml (${repetitions} repetitions)"
+"$build/bench/bench_yaml" "${gb_flags[@]}" >"$out/bench_yaml.csv" 2>/dev/null
+echo "bench: bench_peer_yamlcpp"
+"$build/bench/bench_peer_yamlcpp" "${gb_flags[@]}" >"$out/bench_peer_yamlcpp.csv" 2>/dev/null
+
+# One load in a fresh process, as a user's first load: median of three runs.
+first_load_ms() {
+  for _ in 1 2 3; do
+    "$build/src/cli/zkv-cli" load "$1" --repeat 1 | sed -E 's/.*"load_ms":([0-9.eE+-]+).*/\1/'
+  done | sort -g | sed -n 2p
+}
+peak_ratio() {
+  "$build/bench/peak_memory" "$1" | tee -a "$out/peak_memory.json" | sed -E 's/.*"peak_ratio": ([0-9.]+).*/\1/'
+}
+: >"$out/peak_memory.json"
+cold_small=$(first_load_ms "$small")
+cold_large=$(first_load_ms "$large")
+peak_small=$(peak_ratio "$small")
+peak_large=$(peak_ratio "$large")
+bytes_small=$(stat -c %s "$small")
+bytes_large=$(stat -c %s "$large")
+
+# Column of the median row of one benchmark: 3 real (manual) time, 4 CPU time, 6 bytes/s, 7 items/s.
+median() {
+  awk -F, -v name="\"$2_median\"" -v col="$3" '$1 == name { print $col }' "$1"
+}
+yaml=$out/bench_yaml.csv
+peer=$out/bench_peer_yamlcpp.csv
+parse_t1=$(median "$yaml" BM_Parse/100000/manual_time 3)
+parse_t2=$(median "$yaml" BM_Parse/200000/manual_time 3)
+gen_t1=$(median "$yaml" BM_Generate/100000 4)
+gen_t2=$(median "$yaml" BM_Generate/200000 4)
+find_t1=$(median "$yaml" BM_FindEveryPath/100000 4)
+find_t2=$(median "$yaml" BM_FindEveryPath/200000 4)
+peer_t1=$(median "$peer" BM_YamlCppLoad/100000 4)
+peer_t2=$(median "$peer" BM_YamlCppLoad/200000 4)
+parse_b1=$(median "$yaml" BM_Parse/100000/manual_time 6)
+parse_b2=$(median "$yaml" BM_Parse/200000/manual_time 6)
+gen_b1=$(median "$yaml" BM_Generate/100000 6)
+gen_b2=$(median "$yaml" BM_Generate/200000 6)
+find_i1=$(median "$yaml" BM_FindEveryPath/100000 7)
+find_i2=$(median "$yaml" BM_FindEveryPath/200000 7)
+
+awk -v parse_t1="$parse_t1" -v parse_t2="$parse_t2" -v gen_t1="$gen_t1" -v gen_t2="$gen_t2" \
+    -v find_t1="$find_t1" -v find_t2="$find_t2" -v peer_t1="$peer_t1" -v peer_t2="$peer_t2" \
+    -v parse_b1="$parse_b1" -v parse_b2="$parse_b2" -v gen_b1="$gen_b1" -v gen_b2="$gen_b2" \
+    -v find_i1="$find_i1" -v find_i2="$find_i2" -v cold1="$cold_small" -v cold2="$cold_large" \
+    -v bytes1="$bytes_small" -v bytes2="$bytes_large" -v peak1="$peak_small" -v peak2="$peak_large" '
+function verdict(ok) { return ok ? "met" : "MISSED" }
+function row(figure, a, b, c, target, status) {
+  printf "| %-44s | %12s | %12s | %9s | %-22s | %-6s |\n", figure, a, b, c, target, status
+}
+BEGIN {
+  printf "Generated configurations: %d bytes (100k lines), %d bytes (200k lines); MB = 10^6 bytes; times are CPU time.\n\n", bytes1, bytes2
+  row("Figure", "100k lines", "200k lines", "200k/100k", "Target", "")
+  row("--------------------------------------------", "------------", "------------", "---------", "----------------------", "------")
+  row("Parse (LoadFromText), MB/s", sprintf("%.1f", parse_b1 / 1e6), sprintf("%.1f", parse_b2 / 1e6), "", ">= 100 MB/s", verdict(parse_b1 >= 1e8 && parse_b2 >= 1e8))
+  row("Parse time, ms", sprintf("%.2f", parse_t1), sprintf("%.2f", parse_t2), sprintf("%.2fx", parse_t2 / parse_t1), "doubling <= 2.2x", verdict(parse_t2 / parse_t1 <= 2.2))
+  row("Generate (to CR LF text), MB/s", sprintf("%.1f", gen_b1 / 1e6), sprintf("%.1f", gen_b2 / 1e6), "", ">= 100 MB/s", verdict(gen_b1 >= 1e8 && gen_b2 >= 1e8))
+  row("Generate time, ms", sprintf("%.2f", gen_t1), sprintf("%.2f", gen_t2), sprintf("%.2fx", gen_t2 / gen_t1), "doubling <= 2.2x", verdict(gen_t2 / gen_t1 <= 2.2))
+  row("FindNode of every path, M paths/s", sprintf("%.2f", find_i1 / 1e6), sprintf("%.2f", find_i2 / 1e6), sprintf("%.2fx", find_t2 / find_t1), "doubling <= 2.2x", verdict(find_t2 / find_t1 <= 2.2))
+  row("yaml-cpp YAML::Load, ms", sprintf("%.1f", peer_t1), sprintf("%.1f", peer_t2), sprintf("%.2fx", peer_t2 / peer_t1), "", "")
+  row("yaml-cpp time / our Parse time", sprintf("%.1fx", peer_t1 / parse_t1), sprintf("%.1fx", peer_t2 / parse_t2), "", ">= 10x", verdict(peer_t1 / parse_t1 >= 10 && peer_t2 / parse_t2 >= 10))
+  row("First load in a fresh process, MB/s", sprintf("%.1f", bytes1 / cold1 / 1e3), sprintf("%.1f", bytes2 / cold2 / 1e3), sprintf("%.2fx", cold2 / cold1), "(zkv-cli load --repeat 1)", "")
+  row("Peak memory growth of a load / file size", sprintf("%.2fx", peak1), sprintf("%.2fx", peak2), "", "<= 12x", verdict(peak1 <= 12 && peak2 <= 12))
+}'
+
+if [ -x bench/run_pascal.sh ]; then
+  echo
+  bench/run_pascal.sh
+fi
