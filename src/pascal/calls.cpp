@@ -107,12 +107,12 @@ TValue TNativeCallExpr::Eval(TRunContext& ctx) const {
   TValue* temps = ctx.stack.Push(n + 1);
   const std::size_t refBase = ctx.refs.size();
   const TFrameGuard guard(ctx, temps, n + 1, refBase);
-  std::vector<TValue*> heapCells;
   std::array<TValue*, 16> inlineCells{};
+  std::unique_ptr<TValue*[]> heapCells;
   TValue** cells = inlineCells.data();
   if (n > inlineCells.size()) {
-    heapCells.resize(n);
-    cells = heapCells.data();
+    heapCells = std::make_unique<TValue*[]>(n);
+    cells = heapCells.get();
   }
   for (std::size_t k = 0; k < n; ++k) {
     const TParam& param = sig->params[k];

@@ -44,7 +44,10 @@ std::string ArrayLengthLimit(std::uint64_t limit) {
 }
 
 std::string InvalidFloat(std::string_view text) {
-  return "'" + std::string(text) + "' is not a valid floating point value";
+  std::string out = "'";
+  out.append(text);
+  out.append("' is not a valid floating point value");
+  return out;
 }
 
 std::string ExceptionText(TExceptionKind kind, std::string_view param) {

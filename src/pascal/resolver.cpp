@@ -307,14 +307,13 @@ TExprPtr TResolver::MakeName(const TNameRef& ref, const TToken& tok) {
   switch (s.kind) {
     case TSymbolKind::Constant: return std::make_unique<TConstExpr>(s.type, tok.pos, s.value);
     case TSymbolKind::Variable: {
-      TExprPtr e;
-      switch (s.storage) {
-        case TStorage::Global: e = std::make_unique<TGlobalVar>(s.type, tok.pos, s.slot); break;
-        case TStorage::Local: e = std::make_unique<TLocalVar>(s.type, tok.pos, s.slot); break;
-        case TStorage::Ref: e = std::make_unique<TRefVar>(s.type, tok.pos, s.slot); break;
-      }
-      e->readOnly = s.readOnly;
-      return e;
+      auto make = [&](auto var) {
+        var->readOnly = s.readOnly;
+        return TExprPtr(std::move(var));
+      };
+      if (s.storage == TStorage::Global) return make(std::make_unique<TGlobalVar>(s.type, tok.pos, s.slot));
+      if (s.storage == TStorage::Local) return make(std::make_unique<TLocalVar>(s.type, tok.pos, s.slot));
+      return make(std::make_unique<TRefVar>(s.type, tok.pos, s.slot));
     }
     default: Fail(tok.pos, msg::kTypeMismatch);
   }

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Script engine against Lua 5.4 on the same algorithms (recursive fib(27), a
+# 10-million-iteration loop with mod, a 1 MiB string built by concatenation
+# then searched with Copy/Pos), plus the compile time of a 20-line script.
+# Prints a Markdown table of CPU-time medians; run from anywhere.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/install-deps.sh lua5.4
+
+build=${ZKV_BENCH_BUILD:-build/bench}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_BENCH=ON -DZKV_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench_pascal -j "$(nproc)" >/dev/null
+
+ours=$("$build/bench/bench_pascal" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null)
+# CSV rows: "name_median",iterations,real_time,cpu_time,time_unit,...
+median() { echo "$ours" | awk -F, -v n="\"BM_$1_median\"" '$1 == n { print $4 }'; }
+lua() { lua5.4 "bench/lua/$1.lua" | awk '{ print $2 }'; }
+
+row() {  # label, our ms, lua ms
+  awk -v label="$1" -v a="$2" -v b="$3" \
+    'BEGIN { printf "| %s | %.1f ms | %.1f ms | %.2fx |\n", label, a, b, a / b }'
+}
+
+echo "| Algorithm | ours | Lua 5.4 | ours / Lua |"
+echo "|---|---|---|---|"
+row "recursive fib(27)" "$(median Fib27)" "$(lua fib)"
+row "10M-iteration sum with mod" "$(median SumMod10M)" "$(lua sum_mod)"
+row "1 MiB string: concatenation, Copy/Pos" "$(median String1MB)" "$(lua string_1mb)"
+echo
+echo "Compile of a 20-line script, median: $(median Compile20Lines) us (target 10 us)"
