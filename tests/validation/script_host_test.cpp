@@ -1,0 +1,187 @@
+// Scripts run with the host functions against a loaded configuration.
+#include "validation/script_host.h"
+
+#include <gtest/gtest.h>
+
+#include "model/debug_log.h"
+#include "model/yaml_file.h"
+#include "validation/host_functions.h"
+#include "validation/loaded_configurations.h"
+
+namespace zkv {
+namespace {
+
+class ScriptHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(config_.LoadFromText("net:\n  eth0:\n    ip: ' 10.0.0.1 '\n    mtu: 1500\n  empty:\n"
+                                   "vlans:\n  vlan1:\n    id: 10\n  vlan2:\n    id: 20\n    name:  x  \n"
+                                   "list:\n  a: 1\n  b: 2\n  # note\n  c: 3\n",
+                                   "network.yaml"),
+              0);
+    TLoadedConfigurations::Instance().Clear();
+    TLoadedConfigurations::Instance().Add(&config_);
+    InstallDebugLogSink([this](std::string_view line) { log_.emplace_back(line); });
+    host_.Context().ReturnMessage.clear();
+  }
+  void TearDown() override {
+    InstallDebugLogSink(nullptr);
+    TLoadedConfigurations::Instance().Clear();
+  }
+
+  // Runs `body` (statements) for the node at `path` and returns the message.
+  std::string Run(const std::string& path, const std::string& body, std::int32_t* result = nullptr,
+                  const char* executor = "Validator", const char* checking = "") {
+    std::string message;
+    const std::int32_t r = host_.RunScript(nullptr, &config_, config_.FindNode(path), body,
+                                           TScriptProcessorParams{TText(executor), TText(checking)}, message, &compile_);
+    if (result) *result = r;
+    return message;
+  }
+
+  TYAMLFile config_;
+  TScriptHost host_;
+  std::vector<std::string> log_;
+  std::vector<std::string> compile_;
+};
+
+TEST_F(ScriptHostTest, HostFunctionsAnswer) {
+  struct Case {
+    const char* path;
+    const char* expression;  // a string expression handed to CatReturn
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"net:eth0", "CatGetCurrentPath", "net:eth0"},
+      {"net:eth0", "CatGetCurrentParentPath", "net"},
+      {"net", "CatGetCurrentPath", "net"},
+      {"net", "CatGetCurrentParentPath", "net"},
+      {"net:eth0:ip", "CatGetCurrentValue", "' 10.0.0.1 '"},
+      {"net:eth0:ip", "CatGetCurrentName", "ip"},
+      {"net:eth0", "CatGetParamValue('net:eth0:mtu')", "1500"},
+      {"net:eth0", "CatGetParamValue('NET:eth0:mtu')", "1500"},
+      {"net:eth0", "CatGetParamValue('net:eth0:MTU')", ""},
+      {"net", "CatGetFirstCaptionInNode('net:eth0')", "ip"},
+      {"net", "CatGetLastCaptionInNode('net:eth0')", "mtu"},
+      {"net", "CatGetLastCaptionInNode('net:empty')", ""},
+      {"net", "CatGetExecutor", "Validator"},
+      {"net", "CatGetCheckingValue", "42"},
+      {"net", "CatIntToStr(-7)", "-7"},
+      {"net", "CatGetSubObjectsNames('list', 'network.yaml')", "a,b,c"},
+      {"net", "CatGetSubObjectsValues('vlans:vlan2', 'network.yaml')", "20,x"},
+      {"net", "IntToStr(CatGetSubObjectsCount('net:empty', 'network.yaml'))", "0"},
+      {"net", "IntToStr(CatGetSubObjectsCount('list', 'network.yaml'))", "3"},
+      {"net", "IntToStr(CatGetSubObjectsCount('nothing', 'network.yaml'))", "-1"},
+      {"net", "IntToStr(CatGetSubObjectsCount('list', 'other.yaml'))", "-1"},
+  };
+  for (const Case& c : cases) {
+    std::int32_t result = 99;
+    const std::string message =
+        Run(c.path, std::string("begin CatReturn(") + c.expression + "); end.", &result, "Validator", "42");
+    EXPECT_EQ(result, 0) << c.expression << " " << (compile_.empty() ? "" : compile_[0]);
+    EXPECT_EQ(message, c.expected) << c.expression;
+  }
+}
+
+TEST_F(ScriptHostTest, ErrorCodeMessageAndConversions) {
+  std::int32_t result = 0;
+  EXPECT_EQ(Run("net", "begin CatReturnErrorCode(5); CatReturn('bad value'); end.", &result), "bad value");
+  EXPECT_EQ(result, 5);
+  // A script that sets nothing hands back the previous message and 0.
+  EXPECT_EQ(Run("net", "begin end.", &result), "bad value");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Run("net",
+                "var v: integer; begin v := 77; if CatStrToInt('12x', v) then CatReturn('yes') "
+                "else CatReturn('no ' + IntToStr(v)); end.",
+                &result),
+            "no 0");
+  EXPECT_EQ(Run("net", "var v: integer; begin if CatStrToInt(' $2A', v) then CatReturn(IntToStr(v)); end."), "42");
+  EXPECT_EQ(Run("net", "begin if CatValueExists('vlans:$GTTP:id', '20') then CatReturn('found') else CatReturn('none'); end."),
+            "found");
+  EXPECT_EQ(Run("net", "begin if CatValueExists('vlans:$GTTP:id', '30') then CatReturn('found') else CatReturn('none'); end."),
+            "none");
+  EXPECT_FALSE(CatValueExists(&config_, "vlans:vlan1:id", "10"));  // no $GTTP
+  EXPECT_FALSE(CatValueExists(&config_, "nothing:$GTTP:id", "10"));
+}
+
+TEST_F(ScriptHostTest, ScriptsChangeTheConfiguration) {
+  std::int32_t result = 0;
+  EXPECT_EQ(Run("net",
+                "begin CatReturn(IntToStr(CatAddObject('net:eth0', 'gw', '10.0.0.254', false)) + ',' + "
+                "IntToStr(CatEditObject('net:eth0:mtu', '', '9000')) + ',' + "
+                "IntToStr(CatEditObject('net:eth0:ip', 'address', '')) + ',' + "
+                "IntToStr(CatDeleteObject('vlans:vlan1')) + ',' + IntToStr(CatDeleteObject('vlans:vlan9')) + ',' + "
+                "IntToStr(CatAddObject('missing', 'x', '1', true))); CatNeedComponentsRedraw; end.",
+                &result),
+            "0,0,0,0,-1,-1");
+  EXPECT_EQ(config_.GetValue("net:eth0:gw"), "10.0.0.254");
+  EXPECT_EQ(config_.GetValue("net:eth0:mtu"), "9000");
+  EXPECT_EQ(config_.GetValue("net:eth0:address"), "' 10.0.0.1 '");
+  EXPECT_EQ(config_.FindNode("vlans:vlan1"), nullptr);
+  EXPECT_TRUE(host_.Context().NeedComponentsRedraw);
+  Run("net", "begin end.");
+  EXPECT_FALSE(host_.Context().NeedComponentsRedraw);  // reset by every run
+}
+
+TEST_F(ScriptHostTest, CompileErrorsGoToTheCallerAndTheLog) {
+  std::int32_t result = 0;
+  host_.Context().ReturnMessage = "before";
+  EXPECT_EQ(Run("net", "begin CatReturn('x') end", &result), "before");
+  EXPECT_EQ(result, -1);
+  ASSERT_EQ(compile_.size(), 1u);
+  EXPECT_EQ(compile_[0].rfind("[Error] (", 0), 0u) << compile_[0];
+  ASSERT_EQ(log_.size(), 4u);
+  EXPECT_EQ(log_[0], "Script Executor: Validator");
+  EXPECT_EQ(log_[1], "Compiller Erros: " + compile_[0]);
+  EXPECT_EQ(log_[2], "Script Executor: Validator");
+  EXPECT_EQ(log_[3], "Script return: before");
+
+  // Line ends are removed first, so a line comment covers the whole script.
+  EXPECT_EQ(Run("net", "// header\r\nbegin CatReturn('ran'); end.\r\n", &result), "before");
+  EXPECT_EQ(result, -1);
+  // A lone line feed stays, and ends the comment.
+  EXPECT_EQ(Run("net", "// header\nbegin CatReturn('ran'); end.", &result), "ran");
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(ScriptHostTest, LimitsStopRunawayScripts) {
+  for (const char* script : {"begin while true do ; end.", "procedure P; begin P; end; begin P; end.",
+                             "var s: string; begin s := 'x'; while true do s := s + s; end."}) {
+    log_.clear();
+    std::int32_t result = 0;
+    Run("net", script, &result);
+    EXPECT_EQ(result, -1) << script;
+    bool reported = false;
+    for (const std::string& line : log_) reported |= line.find("script stopped") != std::string::npos;
+    EXPECT_TRUE(reported) << script;
+  }
+  // An ordinary runtime error is the script's affair: the error code set before it stands.
+  std::int32_t result = 0;
+  Run("net", "var a: integer; begin CatReturnErrorCode(3); a := 0; a := 1 div a; CatReturnErrorCode(4); end.", &result);
+  EXPECT_EQ(result, 3);
+}
+
+TEST_F(ScriptHostTest, SameTextIsCompiledOnce) {
+  for (int i = 0; i < 3; ++i) Run("net", "begin CatReturn('a'); end.");
+  Run("net", "begin CatReturn('b'); end.");
+  EXPECT_EQ(host_.CachedPrograms(), 2u);
+}
+
+// A host function that starts another script through the model must not
+// disturb the run in progress.
+TEST_F(ScriptHostTest, NestedRunsAreRefused) {
+  TYAMLFile rules;
+  ASSERT_EQ(rules.LoadFromText("network.yaml:\n  net:\n    gw:\n      cat_visiblename: $SCRIPT(name)\n"
+                               "configurator:\n  scripts:\n    name: begin CatReturn('inner'); end.\n",
+                               "configurator.yaml"),
+            0);
+  config_.SetRules(&rules);
+  host_.Install();
+  std::int32_t result = 0;
+  EXPECT_EQ(Run("net", "begin CatReturn('outer'); CatAddObject('net', 'gw', '1', false); end.", &result), "outer");
+  EXPECT_EQ(result, 0);
+  InstallScriptHost(nullptr);
+}
+
+}  // namespace
+}  // namespace zkv
