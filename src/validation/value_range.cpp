@@ -29,19 +29,20 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) noexcept {
 TRange ReadRange(std::optional<std::string_view> rangeText) {
   if (!rangeText) return TRange{};
   const std::string_view s = TrimSpaces(*rangeText);
-  TRange range{std::string(kNoBound), std::string(kNoBound)};
+  std::string_view min = kNoBound;
+  std::string_view max = kNoBound;
   const std::size_t comma = s.find(',');
   // A comma in first place, or none, leaves no minimum text.
   const std::string_view minText = comma != std::string_view::npos && comma >= 1 ? s.substr(0, comma) : kNoBound;
   if (ConvertsAsInteger(minText)) {  // "e" never converts, so there is a comma
-    range.Min = minText;
+    min = minText;
     std::string_view maxText = s.substr(comma + 1);
     if (maxText.empty()) maxText = kNoBound;
-    if (ConvertsAsInteger(maxText)) range.Max = maxText;
+    if (ConvertsAsInteger(maxText)) max = maxText;
   }
-  if (range.Max == kNoBound) range.Min = kNoBound;
-  if (range.Min == kNoBound) range.Max = kNoBound;
-  return range;
+  if (max == kNoBound) min = kNoBound;
+  if (min == kNoBound) max = kNoBound;
+  return TRange{std::string(min), std::string(max)};
 }
 
 bool TypeReadsRange(std::string_view typeKeyword) noexcept {
