@@ -1,6 +1,7 @@
 // Format checks of typed values: the tests a value must pass for its cat_type.
 // Each is a pure function of the value's text, which is checked exactly as
-// the model holds it; only CheckBool and CheckFloat ignore surrounding blanks.
+// the model holds it: CheckInteger skips leading blanks and tabs, CheckBool
+// and CheckFloat ignore blanks around the value, and nothing else is trimmed.
 #pragma once
 
 #include <cstdint>
