@@ -11,5 +11,6 @@ void RegisterGenerateCommand(CLI::App& app, int& exitCode);
 void RegisterEditCommand(CLI::App& app, int& exitCode);
 void RegisterLoadCommand(CLI::App& app, int& exitCode);
 void RegisterPascalCommand(CLI::App& app, int& exitCode);
+void RegisterScriptCommand(CLI::App& app, int& exitCode);
 
 }  // namespace zkv::cli

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   zkv::cli::RegisterEditCommand(app, exitCode);
   zkv::cli::RegisterLoadCommand(app, exitCode);
   zkv::cli::RegisterPascalCommand(app, exitCode);
+  zkv::cli::RegisterScriptCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

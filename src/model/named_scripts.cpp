@@ -16,8 +16,10 @@ std::string ScriptText(const TYAMLFile& rules, std::string_view name) {
 }  // namespace
 
 std::string TYAMLFile::RunNamedScript(std::string_view scriptName, TCatYAMLNestedObject* node,
-                                      const TScriptProcessorParams& params, std::string* compilerMessages) {
+                                      const TScriptProcessorParams& params, std::string* compilerMessages,
+                                      std::int32_t* result) {
   std::string returnMessage;
+  if (result) *result = 0;
   if (scriptName.empty() || rules_ == nullptr) return returnMessage;
   const std::string text = ScriptText(*rules_, scriptName);
   IScriptHost* host = CurrentScriptHost();
@@ -26,7 +28,8 @@ std::string TYAMLFile::RunNamedScript(std::string_view scriptName, TCatYAMLNeste
     return returnMessage;
   }
   std::vector<std::string> messages;
-  host->RunScript(rules_, this, node, text, params, returnMessage, &messages);
+  const std::int32_t code = host->RunScript(rules_, this, node, text, params, returnMessage, &messages);
+  if (result) *result = code;
   if (compilerMessages) {
     compilerMessages->clear();
     for (std::size_t i = 0; i < messages.size(); ++i) {

@@ -93,9 +93,11 @@ class TYAMLFile {
 
   // --- Named scripts ("configurator:scripts:" + name in Rules()) ---
   // Runs the named script for `node`; returns the script's return message and
-  // sets `compilerMessages` (when given) to its compiler messages joined by line breaks.
+  // sets `compilerMessages` (when given) to its compiler messages joined by line
+  // breaks, and `result` (when given) to the run's result (0 when nothing ran).
   std::string RunNamedScript(std::string_view scriptName, TCatYAMLNestedObject* node,
-                             const TScriptProcessorParams& params, std::string* compilerMessages = nullptr);
+                             const TScriptProcessorParams& params, std::string* compilerMessages = nullptr,
+                             std::int32_t* result = nullptr);
   // The answer of the script a "$SCRIPT(name)" text names, or the text itself.
   std::string ResolveScriptText(std::string_view path, std::string_view text);
 
