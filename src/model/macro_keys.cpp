@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <unordered_set>
 
 #include "model/integer_conversion.h"
@@ -56,7 +57,7 @@ std::size_t EndOf(std::string_view word, const std::string& p, std::size_t pos) 
 
 // Cuts every macro out of `p`, word by word in the given order, leaving a
 // placeholder where each stood. False when the key is malformed.
-bool CutMacros(std::string& p, const std::array<std::string_view, 4>& order, std::vector<Cut>& cuts) {
+bool CutMacros(std::string& p, std::span<const std::string_view> order, std::vector<Cut>& cuts) {
   int guard = 0;
   for (std::string_view word : order) {
     for (auto pos = p.find(word); pos != std::string::npos; pos = p.find(word)) {
@@ -103,6 +104,27 @@ void ReadIntRange(TCatMacro& record) {
   record.RangeMax = TryConvertInteger(text.substr(from, to - from), v) ? v : 0;
 }
 
+// The records of the cut macros and the literal pieces around the
+// placeholders left in `p`; each placeholder takes one more character with it.
+void RecordsAndPieces(const std::vector<Cut>& cuts, std::string p, std::vector<TCatMacro>& records,
+                      std::vector<std::string>& pieces) {
+  for (const Cut& cut : cuts) {
+    TCatMacro record;
+    record.Kind = KindOf(cut.word);
+    record.MacroText = cut.macroText;
+    record.StartPos = static_cast<std::int32_t>(cut.position);
+    record.EndPos = static_cast<std::int32_t>(cut.end);
+    if (cut.word == kScript) record.ScriptName = cut.scriptName;
+    if (cut.word == kInt) ReadIntRange(record);
+    records.push_back(std::move(record));
+  }
+  for (auto a = p.find(kPlaceholder); a != std::string::npos; a = p.find(kPlaceholder)) {
+    pieces.push_back(p.substr(0, a));
+    p.erase(0, std::min(p.size(), a + kPlaceholder.size() + 1));
+  }
+  if (!p.empty()) pieces.push_back(p);
+}
+
 }  // namespace
 
 bool HasMacroWord(std::string_view segment) noexcept {
@@ -116,7 +138,8 @@ TMacroKeyPattern PrepareMacroKey(const TMacrosParserHelper& key) {
 
   std::string p(key.MacroSegment.view());
   std::vector<Cut> cuts;
-  if (!CutMacros(p, {kInt, kRegexp, kScript, kParentMacro}, cuts)) {
+  constexpr std::array<std::string_view, 4> kLiteralOrder{kInt, kRegexp, kScript, kParentMacro};
+  if (!CutMacros(p, kLiteralOrder, cuts)) {
     pattern.Malformed = true;
     return pattern;
   }
@@ -124,32 +147,28 @@ TMacroKeyPattern PrepareMacroKey(const TMacrosParserHelper& key) {
 
   p = std::string(key.MacroSegment.view());
   cuts.clear();
-  if (!CutMacros(p, {kInt, kParentMacro, kRegexp, kScript}, cuts)) {
+  constexpr std::array<std::string_view, 4> kRecordOrder{kInt, kParentMacro, kRegexp, kScript};
+  if (!CutMacros(p, kRecordOrder, cuts)) {
     pattern.Malformed = true;
     return pattern;
   }
   for (const Cut& cut : cuts) {
-    TCatMacro record;
-    record.Kind = KindOf(cut.word);
-    record.MacroText = cut.macroText;
-    record.StartPos = static_cast<std::int32_t>(cut.position);
-    record.EndPos = static_cast<std::int32_t>(cut.end);
-    if (cut.word == kScript) record.ScriptName = cut.scriptName;
-    if (cut.word == kInt) ReadIntRange(record);
     if (cut.word == kInt || cut.word == kScript) {
       pattern.MacroPrefix = cut.rest;
       pattern.SetsMacroPrefix = true;
     }
-    pattern.Records.push_back(std::move(record));
   }
-  // The literal pieces around the placeholders; each placeholder takes one
-  // more character with it.
-  for (auto a = p.find(kPlaceholder); a != std::string::npos; a = p.find(kPlaceholder)) {
-    pattern.Pieces.push_back(p.substr(0, a));
-    p.erase(0, std::min(p.size(), a + kPlaceholder.size() + 1));
-  }
-  if (!p.empty()) pattern.Pieces.push_back(p);
+  RecordsAndPieces(cuts, std::move(p), pattern.Records, pattern.Pieces);
   return pattern;
+}
+
+bool CutMacroKey(std::string_view key, std::span<const std::string_view> words, std::vector<TCatMacro>& records,
+                 std::vector<std::string>& pieces) {
+  std::string p(key);
+  std::vector<Cut> cuts;
+  if (!CutMacros(p, words, cuts)) return false;
+  RecordsAndPieces(cuts, std::move(p), records, pieces);
+  return true;
 }
 
 bool PassesLiteralTest(const TMacroKeyPattern& pattern, std::string& work) {
@@ -166,11 +185,12 @@ bool PassesLiteralTest(const TMacroKeyPattern& pattern, std::string& work) {
   return allFound && !work.empty();
 }
 
-bool ExtractMacroValues(const TMacroKeyPattern& pattern, std::string_view name, std::vector<TCatMacro>& records) {
+std::vector<std::string> MarkMacroValues(const std::vector<std::string>& pieces, std::string_view name) {
   constexpr std::string_view kOpen = "$M+";
   constexpr std::string_view kClose = "$M-";
+  std::vector<std::string> values;
   std::string w(name);
-  for (const std::string& piece : pattern.Pieces) {
+  for (const std::string& piece : pieces) {
     const auto at = piece.empty() ? std::string::npos : w.find(piece);
     if (at == std::string::npos) {
       w.insert(0, kOpen);
@@ -186,8 +206,17 @@ bool ExtractMacroValues(const TMacroKeyPattern& pattern, std::string_view name, 
     if (open != std::string::npos && open + kOpen.size() <= close) {
       value = w.substr(open + kOpen.size(), close - open - kOpen.size());
     }
-    if (!records.empty()) records.back().MacroValue = value;
+    values.push_back(std::move(value));
     w.erase(0, std::min(w.size(), close + kClose.size() + 1));
+  }
+  return values;
+}
+
+bool ExtractMacroValues(const TMacroKeyPattern& pattern, std::string_view name, std::vector<TCatMacro>& records) {
+  // Every value lands on the last record: a key with one macro, which is how
+  // rules use them, gets its value; keys with more keep the last one.
+  for (std::string& value : MarkMacroValues(pattern.Pieces, name)) {
+    if (!records.empty()) records.back().MacroValue = value;
   }
   return std::none_of(records.begin(), records.end(), [](const TCatMacro& r) { return r.MacroValue.empty(); });
 }

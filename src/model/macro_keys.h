@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +57,20 @@ bool HasMacroWord(std::string_view segment) noexcept;
 // Prepares one macro key (both cuts).
 TMacroKeyPattern PrepareMacroKey(const TMacrosParserHelper& key);
 
+// The macro records (values still empty) and literal pieces of `key`, cut
+// for the given macro words in that order. False when a macro has no usable
+// end (no closing bracket, or one too early to close it).
+bool CutMacroKey(std::string_view key, std::span<const std::string_view> words, std::vector<TCatMacro>& records,
+                 std::vector<std::string>& pieces);
+
 // The literal test: every literal found (and removed) in `work`, which must
 // not be empty afterwards. `work` is not restored: the caller tests the next
 // key on what is left.
 bool PassesLiteralTest(const TMacroKeyPattern& pattern, std::string& work);
+
+// The values the literal pieces leave in `name`, one per "$M-" marker: the
+// pieces are marked in turn and the text between the markers taken.
+std::vector<std::string> MarkMacroValues(const std::vector<std::string>& pieces, std::string_view name);
 
 // Marks the macro values in `name` and fills the records' values. False when a
 // record got no value (the key does not match).
