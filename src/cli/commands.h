@@ -12,5 +12,6 @@ void RegisterEditCommand(CLI::App& app, int& exitCode);
 void RegisterLoadCommand(CLI::App& app, int& exitCode);
 void RegisterPascalCommand(CLI::App& app, int& exitCode);
 void RegisterScriptCommand(CLI::App& app, int& exitCode);
+void RegisterValidateCommand(CLI::App& app, int& exitCode);
 
 }  // namespace zkv::cli

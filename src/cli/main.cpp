@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   zkv::cli::RegisterLoadCommand(app, exitCode);
   zkv::cli::RegisterPascalCommand(app, exitCode);
   zkv::cli::RegisterScriptCommand(app, exitCode);
+  zkv::cli::RegisterValidateCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
