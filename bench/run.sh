@@ -93,3 +93,14 @@ if [ -x bench/run_pascal.sh ]; then
   echo
   bench/run_pascal.sh
 fi
+
+# --- Validator: every node of a 20,000-node configuration, 1,000 of them with a check script ---
+echo
+cmake --build "$build" -j "$jobs" --target bench_validator
+echo "bench: bench_validator (${repetitions} repetitions)"
+"$build/bench/bench_validator" "${gb_flags[@]}" >"$out/bench_validator.csv" 2>/dev/null
+validate_ms=$(median "$out/bench_validator.csv" BM_ValidateEveryNode/real_time 3)
+awk -v ms="$validate_ms" 'BEGIN {
+  printf "| %-58s | %12.2f | %-14s | %-6s |\n", "Validate 20,000 nodes (1,000 check scripts), ms", ms, "<= 200 ms",
+         ms <= 200 ? "met" : "MISSED"
+}'
