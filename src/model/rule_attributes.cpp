@@ -7,14 +7,49 @@ namespace zkv {
 
 namespace {
 
-// Finds FileName:RulePathOf(path):key in the rules file.
+// Where the attributes of the node at `path` stand in the rules file:
+// FileName:RulePathOf(path):key. The walk to the rule node is made once per
+// node, and each attribute is then a lookup among that node's children, with
+// the same matching as a FindNode of the whole attribute path.
+class RuleScope {
+ public:
+  RuleScope(const TYAMLFile& file, std::string_view path) {
+    const TYAMLFile* rules = file.Rules();
+    if (rules == nullptr) return;
+    const std::string prefix = file.FileName() + ":" + file.RulePathOf(path) + ":";
+    const TCatObjects* list = &rules->Roots();
+    std::string_view rest = prefix;
+    while (!rest.empty()) {
+      const auto colon = rest.find(':');
+      const std::string_view segment = rest.substr(0, colon);
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+      node_ = list->FindLoose(segment);
+      if (node_ == nullptr) return;
+      list = &node_->Children;
+    }
+  }
+
+  // The attribute node `key` ("cat_type", or "cat_allowadd:vlan"): inner
+  // segments matched loosely, the last exactly.
+  const TCatYAMLNestedObject* Attribute(std::string_view key) const {
+    const TCatYAMLNestedObject* at = node_;
+    std::string_view rest = key;
+    std::string_view segment;
+    while (at != nullptr && !rest.empty()) {
+      const auto colon = rest.find(':');
+      segment = rest.substr(0, colon);
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+      at = at->Children.FindLoose(segment);
+    }
+    return at != nullptr && at != node_ && at->Name.view() == segment ? at : nullptr;
+  }
+
+ private:
+  const TCatYAMLNestedObject* node_ = nullptr;
+};
+
 const TCatYAMLNestedObject* AttributeNode(const TYAMLFile& file, std::string_view path, std::string_view key) {
-  const TYAMLFile* rules = file.Rules();
-  if (rules == nullptr) return nullptr;
-  std::string attributePath = file.FileName() + ":" + file.RulePathOf(path);
-  attributePath.push_back(':');
-  attributePath.append(key);
-  return rules->FindNode(attributePath);
+  return RuleScope(file, path).Attribute(key);
 }
 
 TText TrimmedText(const TCatYAMLNestedObject* attr) {
@@ -33,12 +68,63 @@ bool BooleanWord(const TCatYAMLNestedObject* attr, bool defaultValue) {
   return defaultValue;
 }
 
+TText TypeOf(const TCatYAMLNestedObject* attr) { return attr ? TrimmedText(attr) : DefaultCatType(); }
+
+std::int32_t IconIndexOf(const TCatYAMLNestedObject* attr) {
+  std::int32_t v = -1;
+  if (attr == nullptr || !TryConvertInteger(TrimBlanks(attr->Value.view()), v)) return -1;
+  return v;
+}
+
+TAddParamOpt AddParamOptFrom(const TCatYAMLNestedObject& entry) {
+  TAddParamOpt opt;
+  for (const TCatYAMLNestedObject* d : entry.Children) {
+    const std::string_view key = d->Name.view();
+    if (key == "name") {
+      opt.Name = d->Value;
+      const std::string_view trimmed = TrimBlanks(d->Value.view());
+      if (auto p = trimmed.find("$INT"); p != std::string_view::npos) opt.NamePrefix = trimmed.substr(0, p);
+      if (auto p = trimmed.find("$SCRIPT"); p != std::string_view::npos) opt.NamePrefix = trimmed.substr(0, p);
+    } else if (key == "addasnode") {
+      opt.AddAsNode = BooleanWord(d, true);
+    } else if (key == "cat_type") {
+      opt.CatType = d->Value;
+    } else if (key == "cat_defval") {
+      opt.DefVal = d->Value;
+    } else if (key == "cat_hint") {
+      opt.Hint = d->Value;
+    } else if (key == "paramname") {
+      opt.ParamName = d->Value;
+    } else if (key == "doonclick") {
+      opt.DoOnClick = d->Value;
+    }
+  }
+  return opt;
+}
+
+// Appends the entries of cat_allowadd to the node; true when there was one.
+bool AllowAddFrom(const RuleScope& scope, TCatYAMLNestedObject* node) {
+  const TCatYAMLNestedObject* list = scope.Attribute("cat_allowadd");
+  if (list == nullptr || list->Children.empty()) return false;
+  bool any = false;
+  for (const TCatYAMLNestedObject* entry : list->Children) {
+    const TCatYAMLNestedObject* found = scope.Attribute("cat_allowadd:" + entry->Name);
+    if (found == nullptr) continue;
+    node->EditRule().AllowAdd.push_back(AddParamOptFrom(*found));
+    any = true;
+  }
+  return any;
+}
+
+// Stores a rule text only when there is one, so nodes without rules stay small.
+void SetRuleText(TCatYAMLNestedObject* node, TText TCatRuleData::*field, TText value) {
+  if (value.empty() && !node->HasRuleData()) return;
+  node->EditRule().*field = std::move(value);
+}
+
 }  // namespace
 
-TText TYAMLFile::GetType(std::string_view path) const {
-  const TCatYAMLNestedObject* attr = AttributeNode(*this, path, "cat_type");
-  return attr ? TrimmedText(attr) : DefaultCatType();
-}
+TText TYAMLFile::GetType(std::string_view path) const { return TypeOf(AttributeNode(*this, path, "cat_type")); }
 TText TYAMLFile::GetHint(std::string_view path) const { return TrimmedText(AttributeNode(*this, path, "cat_hint")); }
 TText TYAMLFile::GetMask(std::string_view path) const { return TrimmedText(AttributeNode(*this, path, "cat_mask")); }
 TText TYAMLFile::GetOnChange(std::string_view path) const {
@@ -56,12 +142,8 @@ bool TYAMLFile::GetReadOnly(std::string_view path) const {
 bool TYAMLFile::GetRequired(std::string_view path) const {
   return BooleanWord(AttributeNode(*this, path, "cat_required"), true);
 }
-
 std::int32_t TYAMLFile::GetIconIndex(std::string_view path) const {
-  const TCatYAMLNestedObject* attr = AttributeNode(*this, path, "cat_iconindex");
-  std::int32_t v = -1;
-  if (attr == nullptr || !TryConvertInteger(TrimBlanks(attr->Value.view()), v)) return -1;
-  return v;
+  return IconIndexOf(AttributeNode(*this, path, "cat_iconindex"));
 }
 
 bool TYAMLFile::GetRequiredWords(std::string_view path, TText& words) const {
@@ -70,7 +152,10 @@ bool TYAMLFile::GetRequiredWords(std::string_view path, TText& words) const {
 }
 
 TText TYAMLFile::GetVisibleName(std::string_view path, TCatYAMLNestedObject* node) {
-  const TCatYAMLNestedObject* attr = AttributeNode(*this, path, "cat_visiblename");
+  return VisibleNameFrom(AttributeNode(*this, path, "cat_visiblename"), path, node);
+}
+
+TText TYAMLFile::VisibleNameFrom(const TCatYAMLNestedObject* attr, std::string_view path, TCatYAMLNestedObject* node) {
   if (attr == nullptr) return TText();
   const TText text = attr->Value;
   if (text.contains("$PARENTMACRO")) return ExpandParentMacros(text.view(), path);
@@ -82,69 +167,30 @@ TText TYAMLFile::GetVisibleName(std::string_view path, TCatYAMLNestedObject* nod
 }
 
 bool TYAMLFile::GetAllowAdd(std::string_view path, TCatYAMLNestedObject* node) const {
-  const TCatYAMLNestedObject* list = AttributeNode(*this, path, "cat_allowadd");
-  if (list == nullptr || list->Children.empty()) return false;
-  bool any = false;
-  for (const TCatYAMLNestedObject* entry : list->Children) {
-    const TCatYAMLNestedObject* found = AttributeNode(*this, path, "cat_allowadd:" + entry->Name);
-    if (found == nullptr) continue;
-    TAddParamOpt opt;
-    for (const TCatYAMLNestedObject* d : found->Children) {
-      const std::string_view key = d->Name.view();
-      if (key == "name") {
-        opt.Name = d->Value;
-        const std::string_view trimmed = TrimBlanks(d->Value.view());
-        if (auto p = trimmed.find("$INT"); p != std::string_view::npos) opt.NamePrefix = trimmed.substr(0, p);
-        if (auto p = trimmed.find("$SCRIPT"); p != std::string_view::npos) opt.NamePrefix = trimmed.substr(0, p);
-      } else if (key == "addasnode") {
-        opt.AddAsNode = BooleanWord(d, true);
-      } else if (key == "cat_type") {
-        opt.CatType = d->Value;
-      } else if (key == "cat_defval") {
-        opt.DefVal = d->Value;
-      } else if (key == "cat_hint") {
-        opt.Hint = d->Value;
-      } else if (key == "paramname") {
-        opt.ParamName = d->Value;
-      } else if (key == "doonclick") {
-        opt.DoOnClick = d->Value;
-      }
-    }
-    node->EditRule().AllowAdd.push_back(std::move(opt));
-    any = true;
-  }
-  return any;
-}
-
-// Stores a rule text only when there is one, so nodes without rules stay small.
-static void SetRuleText(TCatYAMLNestedObject* node, TText TCatRuleData::*field, TText value) {
-  if (value.empty() && !node->HasRuleData()) return;
-  node->EditRule().*field = std::move(value);
+  return AllowAddFrom(RuleScope(*this, path), node);
 }
 
 void TYAMLFile::EvaluateRuleAttributes(TCatYAMLNestedObject* node, std::string_view path, AttributeOrder order) {
   if (rules_ == nullptr) return;  // a node without rules keeps the defaults it was created with
-  node->IconIndex = GetIconIndex(path);
-  node->Visible = GetVisible(path);
-  TText words;
-  node->HasRequiredWords = GetRequiredWords(path, words);
+  const RuleScope scope(*this, path);
+  node->IconIndex = IconIndexOf(scope.Attribute("cat_iconindex"));
+  node->Visible = BooleanWord(scope.Attribute("cat_visible"), true);
+  TText words = TrimmedText(scope.Attribute("cat_requiredwords"));
+  node->HasRequiredWords = !words.empty();
   SetRuleText(node, &TCatRuleData::RequiredWords, std::move(words));
-  node->ReadOnly = GetReadOnly(path);
-  node->CatType = GetType(path);
-  SetRuleText(node, &TCatRuleData::VisibleName, GetVisibleName(path, node));
+  node->ReadOnly = BooleanWord(scope.Attribute("cat_readonly"), false);
+  node->CatType = TypeOf(scope.Attribute("cat_type"));
+  SetRuleText(node, &TCatRuleData::VisibleName, VisibleNameFrom(scope.Attribute("cat_visiblename"), path, node));
   if (order == AttributeOrder::Read) {
-    node->Required = GetRequired(path);
-    SetRuleText(node, &TCatRuleData::Mask, GetMask(path));
-    SetRuleText(node, &TCatRuleData::Hint, GetHint(path));
-    SetRuleText(node, &TCatRuleData::OnChange, GetOnChange(path));
-    SetRuleText(node, &TCatRuleData::OnCheck, GetOnCheck(path));
-  } else {  // an added node gets no Mask until the file is read again
-    SetRuleText(node, &TCatRuleData::Hint, GetHint(path));
-    SetRuleText(node, &TCatRuleData::OnChange, GetOnChange(path));
-    SetRuleText(node, &TCatRuleData::OnCheck, GetOnCheck(path));
-    node->Required = GetRequired(path);
+    node->Required = BooleanWord(scope.Attribute("cat_required"), true);
+    SetRuleText(node, &TCatRuleData::Mask, TrimmedText(scope.Attribute("cat_mask")));
   }
-  GetAllowAdd(path, node);
+  SetRuleText(node, &TCatRuleData::Hint, TrimmedText(scope.Attribute("cat_hint")));
+  SetRuleText(node, &TCatRuleData::OnChange, TrimmedText(scope.Attribute("cat_onchange")));
+  SetRuleText(node, &TCatRuleData::OnCheck, TrimmedText(scope.Attribute("cat_oncheck")));
+  // An added node gets no Mask until the file is read again.
+  if (order == AttributeOrder::Added) node->Required = BooleanWord(scope.Attribute("cat_required"), true);
+  AllowAddFrom(scope, node);
 }
 
 }  // namespace zkv

@@ -121,6 +121,7 @@ class TYAMLFile {
   friend class TYAMLReader;
   enum class AttributeOrder { Read, Added };
   void EvaluateRuleAttributes(TCatYAMLNestedObject* node, std::string_view path, AttributeOrder order);
+  TText VisibleNameFrom(const TCatYAMLNestedObject* attr, std::string_view path, TCatYAMLNestedObject* node);
   TCatYAMLNestedObject* WalkExact(std::string_view path) const;
   // `path` with every segment spelled as the node it loosely matches.
   std::string CanonicalPath(std::string_view path) const;
