@@ -94,6 +94,38 @@ if [ -x bench/run_pascal.sh ]; then
   bench/run_pascal.sh
 fi
 
+# Rules: load with and without a 2,000-line rules file (50 macro keys), the
+# literal per-node macro-key walk the model's cache replaces, and one check
+# script run through the script host.
+echo
+cmake --build "$build" -j "$jobs" --target bench_rules
+echo "bench: bench_rules (${repetitions} repetitions)"
+"$build/bench/bench_rules" "${gb_flags[@]}" >"$out/bench_rules.csv" 2>/dev/null
+rules=$out/bench_rules.csv
+load_plain=$(median "$rules" BM_LoadWithoutRules 4)
+load_rules=$(median "$rules" BM_LoadWithRules 4)
+macros_cached=$(median "$rules" BM_ProcessMacrosEveryNode 4)
+macros_walk=$(median "$rules" BM_LiteralMacroKeyWalkEveryNode 4)
+script_us=$(median "$rules" BM_RunScriptCheck20Lines 3)
+awk -v plain="$load_plain" -v rules="$load_rules" -v cached="$macros_cached" -v walk="$macros_walk" \
+    -v script="$script_us" '
+function verdict(ok) { return ok ? "met" : "MISSED" }
+function row(figure, value, target, status) { printf "| %-58s | %12s | %-14s | %-6s |\n", figure, value, target, status }
+BEGIN {
+  print "20,000 key nodes; rules file of 2,000 lines with 50 macro keys; times are CPU time (script: real time)."
+  print ""
+  row("Figure", "Value", "Target", "")
+  row("----------------------------------------------------------", "------------", "--------------", "------")
+  row("Load without rules, ms", sprintf("%.2f", plain), "", "")
+  row("Load with rules, ms", sprintf("%.2f", rules), "", "")
+  row("Load with rules / without", sprintf("%.2fx", rules / plain), "<= 3x", verdict(rules / plain <= 3))
+  row("ProcessMacros for every node (cached macro keys), ms", sprintf("%.2f", cached), "", "")
+  row("Literal macro-key walk for every node (reference), ms", sprintf("%.1f", walk), "", "")
+  row("Load with rules if each node walked the rules, ms", sprintf("%.1f", rules + walk), "", "")
+  row("Factor gained by the cache on a load with rules", sprintf("%.1fx", (rules + walk) / rules), "", "")
+  row("RunScript, 20-line check script (compiled once), us", sprintf("%.2f", script), "<= 20 us", verdict(script <= 20))
+}'
+
 # --- Validator: every node of a 20,000-node configuration, 1,000 of them with a check script ---
 echo
 cmake --build "$build" -j "$jobs" --target bench_validator

@@ -1,0 +1,247 @@
+// Cost of rules while loading and of running a check script:
+// - a configuration of 20,000 key nodes loaded without and with a rules file of
+//   2,000 lines that holds 50 macro keys;
+// - the macro-key collection that every ProcessMacros call would do by walking
+//   the whole rules path list (written out here as the reference the model's
+//   per-rules-file cache replaces), against ProcessMacros itself;
+// - RunScript of a 20-line check script, compiled once and then run per call.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/yaml_file.h"
+#include "validation/script_host.h"
+
+namespace {
+
+using zkv::TCatYAMLNestedObject;
+using zkv::TYAMLFile;
+
+constexpr int kSections = 50;
+constexpr int kLiteralKeys = 7;                                 // per section
+constexpr int kSlots = 392;                                     // macro-matched keys per section
+constexpr int kKeyNodes = kSections * (1 + kLiteralKeys + kSlots);  // 20,000
+constexpr const char* kFileName = "device.yaml";
+
+std::string SectionName(int i) { return "section" + std::string(i < 10 ? "0" : "") + std::to_string(i); }
+
+// 40 lines per section: the section with four attributes, seven literal keys
+// with three attributes each, and one macro key with six; 2,000 lines in all
+// before the scripts.
+std::string RulesText() {
+  std::string text = std::string(kFileName) + ":\n";
+  for (int s = 0; s < kSections; ++s) {
+    text += "  " + SectionName(s) + ":\n";
+    text += "    cat_visiblename: Section " + std::to_string(s) + "\n";
+    text += "    cat_iconindex: 3\n";
+    text += "    cat_hint: Generated section\n";
+    text += "    cat_parameters: key0,key1,key2,key3,key4,key5,key6,slot$INT(1..4094)\n";
+    for (int k = 0; k < kLiteralKeys; ++k) {
+      text += "    key" + std::to_string(k) + ":\n";
+      text += "      cat_type: int\n";
+      text += "      cat_range: 0,1000\n";
+      text += "      cat_hint: Literal key " + std::to_string(k) + "\n";
+    }
+    text += "    slot$INT(1..4094):\n";
+    text += "      cat_type: int\n";
+    text += "      cat_range: 0,65535\n";
+    text += "      cat_visiblename: Slot $PARENTMACRO\n";
+    text += "      cat_required: false\n";
+    text += "      cat_hint: Numbered slot\n";
+    text += "      cat_defval: 0\n";
+  }
+  text += "configurator:\n";
+  text += "  scripts:\n";
+  text += "    none: |\n";
+  text += "      begin\n";
+  text += "      end.\n";
+  return text;
+}
+
+std::string ConfigText() {
+  std::string text;
+  for (int s = 0; s < kSections; ++s) {
+    text += SectionName(s) + ":\n";
+    for (int k = 0; k < kLiteralKeys; ++k) text += "  key" + std::to_string(k) + ": " + std::to_string(k * 10) + "\n";
+    for (int n = 1; n <= kSlots; ++n) text += "  slot" + std::to_string(n) + ": " + std::to_string(n * 7) + "\n";
+  }
+  return text;
+}
+
+const std::string& Rules() {
+  static const std::string text = RulesText();
+  return text;
+}
+
+const std::string& Config() {
+  static const std::string text = ConfigText();
+  return text;
+}
+
+std::vector<TCatYAMLNestedObject*> KeyNodes(const TYAMLFile& file) {
+  std::vector<TCatYAMLNestedObject*> nodes;
+  std::vector<TCatYAMLNestedObject*> pending;
+  for (TCatYAMLNestedObject* root : file.Roots()) pending.push_back(root);
+  while (!pending.empty()) {
+    TCatYAMLNestedObject* node = pending.back();
+    pending.pop_back();
+    if (!node->Name.empty()) nodes.push_back(node);
+    for (TCatYAMLNestedObject* child : node->Children) pending.push_back(child);
+  }
+  return nodes;
+}
+
+void BM_LoadWithoutRules(benchmark::State& state) {
+  for (auto _ : state) {
+    TYAMLFile file;
+    benchmark::DoNotOptimize(file.LoadFromText(Config(), kFileName));
+  }
+  state.counters["key_nodes"] = kKeyNodes;
+}
+BENCHMARK(BM_LoadWithoutRules)->Unit(benchmark::kMillisecond);
+
+void BM_LoadWithRules(benchmark::State& state) {
+  TYAMLFile rules;
+  rules.LoadFromText(Rules(), "configurator.yaml");
+  {
+    TYAMLFile check;
+    check.SetRules(&rules);
+    check.LoadFromText(Config(), kFileName);
+    const auto nodes = KeyNodes(check);
+    std::size_t matched = 0;
+    for (const TCatYAMLNestedObject* node : nodes) matched += node->Rule().Macros.empty() ? 0 : 1;
+    if (nodes.size() != static_cast<std::size_t>(kKeyNodes) || matched != kSections * kSlots ||
+        rules.Lines().size() != 1 + 2000 + 5) {
+      state.SkipWithError("generated files are not the intended size or do not match");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    TYAMLFile file;
+    file.SetRules(&rules);
+    benchmark::DoNotOptimize(file.LoadFromText(Config(), kFileName));
+  }
+  state.counters["rules_lines"] = static_cast<double>(rules.Lines().size());
+}
+BENCHMARK(BM_LoadWithRules)->Unit(benchmark::kMillisecond);
+
+// ProcessMacros for every key node of a loaded file, as the model runs it.
+void BM_ProcessMacrosEveryNode(benchmark::State& state) {
+  TYAMLFile rules;
+  rules.LoadFromText(Rules(), "configurator.yaml");
+  TYAMLFile file;
+  file.SetRules(&rules);
+  file.LoadFromText(Config(), kFileName);
+  const auto nodes = KeyNodes(file);
+  for (auto _ : state) {
+    for (TCatYAMLNestedObject* node : nodes) file.ProcessMacros(node);
+    benchmark::ClobberMemory();
+  }
+  state.counters["nodes"] = static_cast<double>(nodes.size());
+}
+BENCHMARK(BM_ProcessMacrosEveryNode)->Unit(benchmark::kMillisecond);
+
+bool HasMacroWord(std::string_view segment) {
+  for (std::string_view word : {"$INT", "$REGEXP", "$SCRIPT", "$PARENTMACRO"}) {
+    if (segment.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The collection step read literally: every path of the rules file, every
+// segment, and a search of the list gathered so far before each append. This
+// is what each ProcessMacros call would pay without the cache.
+std::size_t CollectMacroKeysLiterally(const TYAMLFile& rules,
+                                      std::vector<std::pair<std::string, std::string>>& keys) {
+  keys.clear();
+  for (const auto& path : rules.PathList()) {
+    const std::string_view p = path;
+    std::size_t start = 0;
+    while (start <= p.size()) {
+      std::size_t end = p.find(':', start);
+      if (end == std::string_view::npos) end = p.size();
+      const std::string_view segment = p.substr(start, end - start);
+      if (HasMacroWord(segment)) {
+        const std::size_t lastColon = p.rfind(':');
+        const std::string_view parent = lastColon == std::string_view::npos ? std::string_view() : p.substr(0, lastColon);
+        bool seen = false;
+        for (const auto& [s, r] : keys) {
+          if (s == segment && r == parent) {
+            seen = true;
+            break;
+          }
+        }
+        if (!seen) keys.emplace_back(std::string(segment), std::string(parent));
+      }
+      start = end + 1;
+    }
+  }
+  return keys.size();
+}
+
+void BM_LiteralMacroKeyWalkEveryNode(benchmark::State& state) {
+  TYAMLFile rules;
+  rules.LoadFromText(Rules(), "configurator.yaml");
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (int n = 0; n < kKeyNodes; ++n) total += CollectMacroKeysLiterally(rules, keys);
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["macro_keys"] = static_cast<double>(CollectMacroKeysLiterally(rules, keys));
+}
+BENCHMARK(BM_LiteralMacroKeyWalkEveryNode)->Unit(benchmark::kMillisecond);
+
+// A check script of the size rules files carry: reads two neighbours, parses
+// the value and reports an error number.
+constexpr const char* kCheckScript =
+    "{ The port must be free on this interface and lie in the allowed band. }\r\n"
+    "var\r\n"
+    "  Value, Lowest, Highest, Port: integer;\r\n"
+    "  Text: string;\r\n"
+    "begin\r\n"
+    "  Text := CatGetCheckingValue;\r\n"
+    "  if not CatStrToInt(Text, Port) then\r\n"
+    "  begin\r\n"
+    "    CatReturnErrorCode(3);\r\n"
+    "    Exit;\r\n"
+    "  end;\r\n"
+    "  if not CatStrToInt(CatGetParamValue('section01:key1'), Lowest) then Lowest := 0;\r\n"
+    "  if not CatStrToInt(CatGetParamValue('section01:key6'), Highest) then Highest := 65535;\r\n"
+    "  Value := Port mod 1000;\r\n"
+    "  if (Port < Lowest) or (Port > Highest * 1000) then\r\n"
+    "    CatReturnErrorCode(2)\r\n"
+    "  else if Value = 0 then\r\n"
+    "    CatReturn('round: ' + CatIntToStr(Port));\r\n"
+    "  CatReturn(CatGetCurrentName + '=' + Text);\r\n"
+    "end.\r\n";
+
+void BM_RunScriptCheck20Lines(benchmark::State& state) {
+  TYAMLFile rules;
+  rules.LoadFromText(Rules(), "configurator.yaml");
+  TYAMLFile file;
+  file.SetRules(&rules);
+  file.LoadFromText(Config(), kFileName);
+  TCatYAMLNestedObject* node = file.FindNode("section01:slot5");
+  zkv::TScriptHost& host = zkv::TScriptHost::Instance();
+  const zkv::TScriptProcessorParams params{zkv::TText("Validator"), zkv::TText("35")};
+  std::string message;
+  std::vector<std::string> compiler;
+  if (node == nullptr || host.RunScript(&rules, &file, node, kCheckScript, params, message, &compiler) != 0 ||
+      message != "slot5=35") {
+    state.SkipWithError("the check script did not run as intended");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(host.RunScript(&rules, &file, node, kCheckScript, params, message, &compiler));
+  }
+}
+BENCHMARK(BM_RunScriptCheck20Lines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
