@@ -105,7 +105,7 @@ void TConfigValidator::ReadEntry(const TText& rulePath) {
     }
   }
   const TCatYAMLNestedObject* type = rules_.FindNode(prefix + "cat_type");
-  entry.ValueType = type ? type->Value : TText("var");
+  entry.ValueType = type ? type->Value : DefaultCatType();
   if (TypeReadsRange(entry.ValueType.view())) {
     const TCatYAMLNestedObject* range = rules_.FindNode(prefix + "cat_range");
     TRange bounds = ReadRange(range ? std::optional<std::string_view>(range->Value.view()) : std::nullopt);
@@ -130,9 +130,11 @@ void TConfigValidator::ReadTemplates() {
   for (const TCatYAMLNestedObject* child : node->Children) {
     if (child->Name.empty()) continue;  // comment lines
     const std::string base = prefix + child->Name + ":";
+    const TText codeText = rules_.GetValue(base + "code");
+    const TText templateText = rules_.GetValue(base + "text");
     std::int32_t code = 0;
-    if (!TryConvertInteger(TrimBlanks(rules_.GetValue(base + "code").view()), code)) code = 0;
-    const std::string_view text = TrimBlanks(rules_.GetValue(base + "text").view());
+    if (!TryConvertInteger(TrimBlanks(codeText.view()), code)) code = 0;
+    const std::string_view text = TrimBlanks(templateText.view());
     if (code != 0 && !text.empty()) templates_.push_back(TCatValidationError{code, TText(text)});
   }
 }

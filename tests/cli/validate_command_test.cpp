@@ -1,0 +1,117 @@
+// zkv-cli validate: the headless check of a configuration before it is sent,
+// for one file against a rules file and for a whole folder.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli_runner.h"
+
+namespace zkv::cli::testing {
+namespace {
+
+const std::string kRules =
+    "network.yaml:\n"
+    "  net:\n"
+    "    cat_parameters: mtu,ip\n"
+    "    mtu:\n"
+    "      cat_type: int\n"
+    "      cat_range: 576,9216\n"
+    "      cat_required: true\n"
+    "    ip:\n"
+    "      cat_type: ip\n"
+    "      cat_required: false\n"
+    "configurator:\n"
+    "  validatorerr:\n"
+    "    range:\n"
+    "      code: 2\n"
+    "      text: $PARAMPATH: $PARAMVAL outside $MIN..$MAX\n"
+    "    unknown:\n"
+    "      code: 22\n"
+    "      text: $PARAMPATH: unknown $ERRSTR\n";
+
+struct Fixture {
+  TempDir dir;
+  std::string rules = dir.Write("configurator.yaml", kRules);
+  std::string file;
+  explicit Fixture(const std::string& config) : file(dir.Write("network.yaml", config)) {}
+};
+
+TEST(ValidateCommand, ValidFileGivesNoOutput) {
+  Fixture f("net:\n  mtu: 1500\n  ip: 10.0.0.1\n");
+  const CliRun run = RunCli({"validate", f.rules, f.file});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(ValidateCommand, OneLinePerError) {
+  // ip has a template-less error (6): its line has an empty text.
+  Fixture f("net:\n  mtu: 100\n  ip: x\n  speed: 10\n");
+  const CliRun run = RunCli({"validate", f.rules, f.file});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "net\tnet: unknown speed\n"
+            "net:mtu\tnet:mtu: 100 outside 576..9216\n"
+            "net:ip\t\n"
+            "net:speed\t\n"
+            "net:speed\t\n");  // 29 and 23: no rule describes it
+}
+
+TEST(ValidateCommand, ChosenPathsAndJson) {
+  Fixture f("net:\n  mtu: 100\n  ip: x\n");
+  CliRun run = RunCli({"validate", f.rules, f.file, "net:ip", "net"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "net:ip\t\n");
+  run = RunCli({"validate", "--json", f.rules, f.file, "net:mtu", "net", "net:nothing"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.Json(), nlohmann::json::parse(R"([{"path":"net:mtu","errors":["net:mtu: 100 outside 576..9216"]},
+                                                  {"path":"net:nothing","errors":[""]}])"));
+  run = RunCli({"validate", "--json", f.rules, f.file, "net"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.Json(), nlohmann::json::array());
+}
+
+TEST(ValidateCommand, UsageAndLoadErrors) {
+  Fixture f("net:\n  mtu: 1500\n");
+  TempDir other;
+  const std::string noRoot = other.Write("configurator.yaml", "");
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;  // a part of standard error
+  };
+  const Case cases[] = {
+      {{"validate"}, ""},
+      {{"validate", f.file}, "is not a folder"},
+      {{"validate", f.rules, other.PathOf("missing.yaml")}, "cannot open"},
+      {{"validate", other.PathOf("missing.yaml"), f.file}, "cannot open"},
+      {{"validate", noRoot, f.file}, "cannot load rules"},
+      {{"validate", other.PathOf("no-such-folder")}, "is not a folder"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args.back();
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << c.args.back();
+  }
+}
+
+TEST(ValidateCommand, FolderPrefixesTheFileName) {
+  TempDir dir;
+  dir.Write("configurator.yaml", kRules);
+  dir.Write("network.yaml", "net:\n  mtu: 100\n");
+  dir.Write("notes.txt", "net:\n  mtu: 1\n");  // not a YAML file: not loaded
+  CliRun run = RunCli({"validate", dir.PathOf("")});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.out, "network.yaml\tnet:mtu\tnet:mtu: 100 outside 576..9216\n");
+  run = RunCli({"validate", "--json", dir.PathOf("")});
+  EXPECT_EQ(run.Json(), nlohmann::json::parse(
+                            R"([{"file":"network.yaml","path":"net:mtu","errors":["net:mtu: 100 outside 576..9216"]}])"));
+}
+
+TEST(ValidateCommand, DemoConfigurationIsClean) {
+  const CliRun run = RunCli({"validate", std::string(ZKV_SOURCE_DIR) + "/examples/demo"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace zkv::cli::testing
