@@ -113,5 +113,25 @@ TEST(ValidateCommand, DemoConfigurationIsClean) {
   EXPECT_EQ(run.out, "");
 }
 
+TEST(ValidateCommand, BrokenDemoReportsEachFault) {
+  const CliRun run = RunCli({"validate", std::string(ZKV_SOURCE_DIR) + "/examples/broken"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.out,
+      "network.yaml\tinterfaces:eth0\tКонфигурация network.yaml, объект interfaces:eth0 - параметры, не предусмотренные правилами - speed\n"
+      "network.yaml\tinterfaces:eth0:mtu\tКонфигурация network.yaml, параметр interfaces:eth0:mtu - значение 20000 вне допустимого диапазона 576..9216\n"
+      "network.yaml\tinterfaces:eth0:speed\tОбъект interfaces:eth0:speed не описан в правилах устройства\n"
+      "network.yaml\tinterfaces:eth0:speed\tКонфигурация network.yaml - параметр interfaces:eth0:speed не описан в правилах устройства\n"
+      "network.yaml\tinterfaces:eth0:vlans:vlan20:id\tПараметр interfaces:eth0:vlans:vlan20:id - идентификатор VLAN 21 не совпадает с номером в имени объекта\n"
+      "network.yaml\tinterfaces:eth1\tКонфигурация network.yaml, объект interfaces:eth1 - отсутствуют обязательные параметры - mask\n"
+      "network.yaml\tinterfaces:eth1:ip\tКонфигурация network.yaml, параметр interfaces:eth1:ip - «172.16.0.300» не является IP-адресом узла\n"
+      "services.yaml\tservices:web:port\tПараметр services:web:port - порт 443 уже занят другой службой\n"
+      "services.yaml\tservices:modbus:port\tПараметр services:modbus:port - порт 443 уже занят другой службой\n"
+      "services.yaml\tservices:modbus:allowed_units\tКонфигурация services.yaml, список services:modbus:allowed_units - элемент 1 («seven») не является целым числом\n"
+      "services.yaml\tservices:snmp:agent_address\tКонфигурация services.yaml, параметр services:snmp:agent_address - «0.0.0.0» не является адресом с портом (адрес:порт)\n"
+      "system.yaml\tntp:enabled\tКонфигурация system.yaml, параметр ntp:enabled - «maybe» не является логическим значением (true, false, yes, no)\n"
+      "system.yaml\tntp:poll_interval\tКонфигурация system.yaml, параметр ntp:poll_interval - значение 5000 вне допустимого диапазона 16..1024\n"
+      "system.yaml\tntp:multicast_group\tКонфигурация system.yaml, параметр ntp:multicast_group - «10.0.0.1» не является групповым адресом (224.0.1.0-239.255.255.255)\n");
+}
+
 }  // namespace
 }  // namespace zkv::cli::testing

@@ -60,7 +60,8 @@ TEST(CheckPathMacros, RecordedValuesAreRechecked) {
       {"11", 1, {"E27 |port5|||-1|1|10"}},
       {"x", 1, {"E28 |port5|||-1||"}},
       {"", 1, {"E28 |port5|||-1||"}},
-      {"00", 0, {}},
+      {"05", 0, {}},  // checked as 5
+      {"00", 1, {"E27 |port5|||-1|1|10"}},  // checked as 0
   };
   for (const Case& c : cases) {
     test::Loaded l = LoadWithValidator(kPortRules, "port5: 1\n");
@@ -87,7 +88,6 @@ TEST(CheckPathMacros, OtherKindsCountTheWholeListValid) {
 }
 
 TEST(CheckPathMacros, LiteralRulePaths) {
-  test::Loaded l = LoadWithValidator(kPortRules, "eth0:\n  ip: 10.0.0.1\n  speed: 10\nlan:\n  ip: 1\n");
   struct Case {
     const char* path;
     std::int32_t result;
@@ -101,6 +101,7 @@ TEST(CheckPathMacros, LiteralRulePaths) {
       {"lan", 0, {}},  // top-level: no macro records to fail
   };
   for (const Case& c : cases) {
+    test::Loaded l = LoadWithValidator(kPortRules, "eth0:\n  ip: 10.0.0.1\n  speed: 10\nlan:\n  ip: 1\n");
     const CheckResult r = Check(l, c.path);
     EXPECT_EQ(r.rulePath, c.path);
     EXPECT_EQ(r.result, c.result) << c.path;

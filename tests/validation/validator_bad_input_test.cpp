@@ -38,7 +38,7 @@ TEST(ValidatorBadInput, TenThousandChildEntriesAndChildren) {
 
 TEST(ValidatorBadInput, TemplatesOfDollarSigns) {
   const char* templates[] = {"$", "$$$$", "$$PARAMPATH$", "$PARAMVALARR$PARAMVAL$PARAMVALARR", "$ERRSTR$ERRSTR$"};
-  const char* expected[] = {"$", "$$$$", "$net$", "|1|", "$"};
+  const char* expected[] = {"$", "$$$$", "$net$", "1", "$"};
   for (std::size_t i = 0; i < std::size(templates); ++i) {
     test::Loaded l = LoadWithValidator(
         std::string("configurator:\n  validatorerr:\n    e:\n      code: 23\n      text: ") + templates[i] + "\n",
