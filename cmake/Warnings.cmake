@@ -4,6 +4,12 @@ target_compile_options(zkv_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -
   -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
 if(ZKV_WERROR)
   target_compile_options(zkv_options INTERFACE -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports uninitialized reads inside libstdc++ (std::regex,
+    # std::function) under the sanitizers that are not there; keep them as
+    # warnings so a sanitizer build does not fail on the standard library.
+    target_compile_options(zkv_options INTERFACE -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 if(ZKV_SANITIZE)
   target_compile_options(zkv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
