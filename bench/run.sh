@@ -106,13 +106,13 @@ load_plain=$(median "$rules" BM_LoadWithoutRules 4)
 load_rules=$(median "$rules" BM_LoadWithRules 4)
 macros_cached=$(median "$rules" BM_ProcessMacrosEveryNode 4)
 macros_walk=$(median "$rules" BM_LiteralMacroKeyWalkEveryNode 4)
-script_us=$(median "$rules" BM_RunScriptCheck20Lines 3)
+script_us=$(median "$rules" BM_RunScriptCheck20Lines 4)
 awk -v plain="$load_plain" -v rules="$load_rules" -v cached="$macros_cached" -v walk="$macros_walk" \
     -v script="$script_us" '
 function verdict(ok) { return ok ? "met" : "MISSED" }
 function row(figure, value, target, status) { printf "| %-58s | %12s | %-14s | %-6s |\n", figure, value, target, status }
 BEGIN {
-  print "20,000 key nodes; rules file of 2,000 lines with 50 macro keys; times are CPU time (script: real time)."
+  print "20,000 key nodes; rules file of 2,000 lines with 50 macro keys; times are CPU time."
   print ""
   row("Figure", "Value", "Target", "")
   row("----------------------------------------------------------", "------------", "--------------", "------")
