@@ -61,14 +61,6 @@ TValue TCellExpr::Eval(TRunContext& ctx) const {
   return Locate(ctx, holder);
 }
 
-const std::string* TCellExpr::PeekStr(TRunContext& ctx) const {
-  // Borrowing is safe only while the owner stays put, that is for lvalues
-  // whose aggregate is held by a variable.
-  if (!base->IsLValue()) return nullptr;
-  std::shared_ptr<TAggregate> holder;
-  return &Locate(ctx, holder).s;
-}
-
 TValue& TCellExpr::Ref(TRunContext& ctx, std::shared_ptr<TAggregate>* keep) const {
   std::shared_ptr<TAggregate> holder;
   TValue& cell = Locate(ctx, holder);

@@ -137,7 +137,8 @@ class TCellExpr : public TExpr {
   double EvalReal(TRunContext& ctx) const override;
   std::string EvalStr(TRunContext& ctx) const override;
   TValue Eval(TRunContext& ctx) const override;
-  const std::string* PeekStr(TRunContext& ctx) const override;
+  // No PeekStr: a call in another operand may resize the owning array and
+  // free the element, so cells are always read by copy.
   bool IsLValue() const override { return base->IsLValue(); }
   TValue& Ref(TRunContext& ctx, std::shared_ptr<TAggregate>* keep) const override;
 

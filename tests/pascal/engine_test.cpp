@@ -255,3 +255,23 @@ TEST(EngineTest, RunWithoutCompileAndAfterFailedCompile) {
 
 }  // namespace
 }  // namespace zkv::pascal::test
+
+namespace zkv::pascal::test {
+namespace {
+
+// A call on one side of an operator changes the array the other side reads.
+TEST(HostileInputTest, OperandsSurviveCallsThatResizeTheirArray) {
+  const TScriptResult r = RunScript(
+      "var a: array of string;\n"
+      "function Shrink: string; begin SetLength(a, 0); Result := 'a string longer than the short buffer'; end;\n"
+      "begin SetLength(a, 1); a[0] := 'a string longer than the short buffer';\n"
+      "  if a[0] = Shrink then WriteDebugLog('equal');\n"
+      "  SetLength(a, 1); a[0] := 'xy, also longer than the short buffer';\n"
+      "  WriteDebugLog(IntToStr(Pos('y', a[0]) + Length(a[0] + Shrink)));\n"
+      "end.");
+  ASSERT_TRUE(r.ran) << (r.messages.empty() ? r.error.text : r.messages.front());
+  EXPECT_EQ(r.output, "equal\n76");
+}
+
+}  // namespace
+}  // namespace zkv::pascal::test
