@@ -115,7 +115,7 @@ void RegisterScriptCommand(CLI::App& app, int& exitCode) {
   command->add_option("--value", options->value, "Value under check (CatGetCheckingValue)");
   command->add_option("--message", options->message, "Return message before the run");
   command->add_option("--with", options->with, "Further files of the configuration set");
-  command->callback([options, command, &exitCode] {
+  command->callback([options, &exitCode] {
     if (options->name.empty() && options->code.empty()) {
       PrintError("script: give --name NAME or --code TEXT");
       exitCode = 2;

@@ -107,13 +107,13 @@ std::int64_t RoundToInt(TPascalCall& c, double v) {
 
 // ---- fixed-signature built-ins -------------------------------------------
 
-struct TFixedSpec {
+struct TFixedEntry {
   std::string_view name;
   std::string_view declaration;
   TBuiltinFunction function;
 };
 
-const TFixedSpec kFixed[] = {
+const TFixedEntry kFixed[] = {
     {"IntToStr", "function IntToStr(Value: Int64): string;",
      [](TPascalCall& c) { c.ReturnString(std::to_string(c.GetInt(0))); }},
     {"StrToInt", "function StrToInt(S: string): Integer;",
@@ -472,13 +472,13 @@ TExprPtr MakeAbs(TResolver& r, std::vector<TExprPtr>& args, TSourcePos pos) {
   return constant ? r.Fold(std::move(e)) : std::move(e);
 }
 
-struct TGenericSpec {
+struct TGenericEntry {
   std::string_view name;
   TBuiltinMaker make;
   bool takesType;
 };
 
-const TGenericSpec kGeneric[] = {
+const TGenericEntry kGeneric[] = {
     {"Length", MakeLength, false},
     {"High", [](TResolver& r, std::vector<TExprPtr>& a, TSourcePos p) { return MakeHighLow(r, a, p, true); }, true},
     {"Low", [](TResolver& r, std::vector<TExprPtr>& a, TSourcePos p) { return MakeHighLow(r, a, p, false); }, true},
@@ -535,11 +535,11 @@ struct TRoutineTable {
 const TRoutineTable& Routines() {
   static const TRoutineTable table = [] {
     TRoutineTable t;
-    for (const TFixedSpec& f : kFixed) {
+    for (const TFixedEntry& f : kFixed) {
       const TSignature& sig = t.signatures.emplace_back(ParseSignatureText(f.declaration));
       t.byName[f.name].builtin = &t.routines.emplace_back(TBuiltin{f.name, nullptr, &sig, f.function, false});
     }
-    for (const TGenericSpec& g : kGeneric) {
+    for (const TGenericEntry& g : kGeneric) {
       t.byName[g.name].builtin = &t.routines.emplace_back(TBuiltin{g.name, g.make, nullptr, nullptr, g.takesType});
     }
     return t;

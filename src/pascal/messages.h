@@ -54,7 +54,6 @@ inline constexpr std::string_view kExceptExpected = "'EXCEPT' or 'FINALLY' expec
 inline constexpr std::string_view kAssignmentExpected = "Assignment expected";
 inline constexpr std::string_view kColonExpected = "colon (':') expected";
 inline constexpr std::string_view kEqualsExpected = "'=' expected";
-inline constexpr std::string_view kOpenParenExpected = "Opening parenthesis expected";
 inline constexpr std::string_view kVariableExpected = "Variable Expected";
 inline constexpr std::string_view kNotInALoop = "Not in a loop";
 inline constexpr std::string_view kUnexpectedEof = "Unexpected end of file";
@@ -67,7 +66,6 @@ inline constexpr std::string_view kConstantExpected = "Constant expression expec
 inline constexpr std::string_view kInvalidNumber = "Invalid number";
 inline constexpr std::string_view kNestingTooDeep = "Nesting too deep";
 inline constexpr std::string_view kTypeTooLarge = "Type too large";
-inline constexpr std::string_view kNoResult = "Procedure has no result";
 inline constexpr std::string_view kUnsatisfiedForward = "Unsatisfied forward declaration";
 inline constexpr std::string_view kOrdinalExpected = "Ordinal type expected";
 inline constexpr std::string_view kRecordExpected = "Record type expected";

@@ -2,7 +2,6 @@
 // what the writer makes of it reads back to the same keys and values.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "cli_runner.h"
@@ -14,8 +13,27 @@ std::string DemoFile(const std::string& name) { return std::string(ZKV_SOURCE_DI
 
 // Collection members carry a random item id in their key: "servers:name(123)".
 std::string WithoutIds(const std::string& path) {
-  static const std::regex kId(R"(\(\d+\))");
-  return std::regex_replace(path, kId, "");
+  std::string out;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const std::size_t close = path[i] == '(' ? path.find(')', i) : std::string::npos;
+    if (close != std::string::npos && close > i + 1 &&
+        path.find_first_not_of("0123456789", i + 1) == close) {
+      i = close;
+      continue;
+    }
+    out.push_back(path[i]);
+  }
+  return out;
+}
+
+// An inline list keeps the blanks after its commas; written as dash items it does not.
+std::string WithoutBlanksAfterCommas(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    if (c == ' ' && !out.empty() && out.back() == ',') continue;
+    out.push_back(c);
+  }
+  return out;
 }
 
 // Named nodes by path without item ids; items of one collection keep their order.
@@ -111,7 +129,7 @@ TEST(DemoExample, GeneratedTextReadsBackUnchanged) {
       ASSERT_EQ(after.at(path).size(), nodes.size()) << file << " " << path;
       for (std::size_t i = 0; i < nodes.size(); ++i) {
         std::string value = nodes[i]["Value"].get<std::string>();
-        if (nodes[i]["IsArray"]) value = std::regex_replace(value, std::regex(", +"), ",");
+        if (nodes[i]["IsArray"]) value = WithoutBlanksAfterCommas(value);
         EXPECT_EQ(after.at(path)[i]["Value"], value) << file << " " << path;
       }
     }

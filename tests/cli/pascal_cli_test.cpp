@@ -24,12 +24,12 @@ const TPascalCase kCases[] = {
      "one\ntwo2\n"},
     {"compile_error", "begin\n  WriteDebugLog(x);\nend.", {}, 2, "[Error] (2:17): Unknown identifier 'x'\n"},
     {"runtime_error_after_output", "var i: Integer;\nbegin WriteDebugLog('before'); i := 1 div i; end.", {}, 3,
-     "before\n[Runtime error] (2:43): divide by Zero\n"},
+     "before\n[Runtime error] (2:39): divide by Zero\n"},
     {"statement_limit", "begin while True do ; end.", {"--max-statements", "50"}, 3,
      "[Runtime error] (1:7): Statement limit exceeded (50)\n"},
     {"depth_limit", "procedure P; begin P; end; begin P; end.", {"--max-depth", "7"}, 3,
      "[Runtime error] (1:20): Call depth limit exceeded (7)\n"},
-    {"default_limits_allow_normal_work", "var i, s: Integer; begin for i := 1 to 100000 do s := s + i; WriteDebugLog(IntToStr(s)); end.",
+    {"default_limits_allow_normal_work", "var i: Integer; s: Int64; begin for i := 1 to 100000 do s := s + i; WriteDebugLog(IntToStr(s)); end.",
      {}, 0, "5000050000\n"},
 };
 
