@@ -6,9 +6,11 @@ if(ZKV_WERROR)
   target_compile_options(zkv_options INTERFACE -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 reports uninitialized reads inside libstdc++ (std::regex,
-    # std::function) under the sanitizers that are not there; keep them as
-    # warnings so a sanitizer build does not fail on the standard library.
-    target_compile_options(zkv_options INTERFACE -Wno-error=maybe-uninitialized)
+    # std::function) under the sanitizers, and null dereferences inside
+    # std::streambuf in optimised builds, that are not there; keep them as
+    # warnings so a -Werror build does not fail on the standard library.
+    target_compile_options(zkv_options INTERFACE -Wno-error=maybe-uninitialized
+      -Wno-error=null-dereference)
   endif()
 endif()
 if(ZKV_SANITIZE)

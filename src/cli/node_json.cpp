@@ -63,7 +63,7 @@ void FillFields(Json& j, const TCatYAMLNestedObject& node) {
   j["Comment"] = TextJson(node.Comment);
   j["IconIndex"] = node.IconIndex;
   j["InCollection"] = node.InCollection;
-  j["CollectionIds"] = TextJson(node.CollectionIds);
+  j["CollectionIds"] = TextJson(node.CollectionIds());
   Json allowAdd = Json::array();
   for (const TAddParamOpt& opt : rule.AllowAdd) allowAdd.push_back(AddParamOptJson(opt));
   j["AllowAdd"] = std::move(allowAdd);

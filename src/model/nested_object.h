@@ -13,8 +13,8 @@
 
 namespace zkv {
 
-// Fields that only nodes with rules or macro keys fill. They live apart so
-// that the many nodes without them stay small.
+// Fields that only nodes with rules, macro keys or collections fill. They
+// live apart so that the many nodes without them stay small.
 struct TCatRuleData {
   TText RequiredWords;  // cat_requiredwords
   TText OnChange;       // cat_onchange
@@ -25,6 +25,7 @@ struct TCatRuleData {
   TText VisibleName;    // cat_visiblename, expanded
   std::vector<TAddParamOpt> AllowAdd;  // entries of cat_allowadd
   std::vector<TCatMacro> Macros;       // macro values of the macro key the name was tested against
+  TText CollectionIds;  // ids of collections opened under this node, each followed by ";"
 };
 
 struct TCatYAMLNestedObject {
@@ -44,15 +45,15 @@ struct TCatYAMLNestedObject {
   TText RawValue;       // value as written after "key:" (quotes kept, comment removed)
   TText CollectionKey;  // raw text of the line that opened the collection item
   TText Comment;
-  TText CollectionIds;  // ids of collections opened under this node, each followed by ";"
   std::int32_t IconIndex = -1;
-  bool HasRequiredWords = false;
-  bool IsArray = false;
-  bool IsBlock = false;
-  bool Visible = true;
-  bool ReadOnly = false;
-  bool Required = true;
-  bool InCollection = false;
+  // One bit each: with the rare fields apart this keeps a node at 88 bytes.
+  bool HasRequiredWords : 1 = false;
+  bool IsArray : 1 = false;
+  bool IsBlock : 1 = false;
+  bool Visible : 1 = true;
+  bool ReadOnly : 1 = false;
+  bool Required : 1 = true;
+  bool InCollection : 1 = false;
   TCatObjects Children;
 
   // The rule and macro fields; all empty when none was set.
@@ -62,6 +63,7 @@ struct TCatYAMLNestedObject {
     return *rule_;
   }
   bool HasRuleData() const noexcept { return rule_ != nullptr; }
+  const TText& CollectionIds() const noexcept { return Rule().CollectionIds; }
 
  private:
   static const TCatRuleData& EmptyRuleData() noexcept;

@@ -31,6 +31,7 @@ void TText::Assign(std::string_view a, std::string_view b, std::string_view c) {
   if (n >= std::numeric_limits<std::uint32_t>::max() - 16) throw std::length_error("TText too long");
   void* mem = std::malloc(offsetof(Rep, data) + n + 1);
   if (!mem) throw std::bad_alloc();
+  if ((reinterpret_cast<std::uint64_t>(mem) & ~kPointerMask) != 0) std::abort();  // the suffix offset would clash
   Rep* rep = static_cast<Rep*>(mem);
   rep->refs = 1;
   rep->size = static_cast<std::uint32_t>(n);
@@ -45,6 +46,18 @@ void TText::Assign(std::string_view a, std::string_view b, std::string_view c) {
 TText TText::Static(const char* literal) {
   TText t(literal);
   if (!t.IsInline()) t.HeapRep()->refs = kImmortal;  // leaked on purpose: shared by every default
+  return t;
+}
+
+TText TText::Suffix(const TText& whole, std::size_t offset) {
+  const std::string_view all = whole.view();
+  if (offset >= all.size()) return TText();
+  const std::size_t size = all.size() - offset;
+  if (whole.IsInline() || size <= kInlineCapacity) return TText(all.substr(offset));
+  const std::size_t total = whole.SuffixOffset() + offset;
+  if (total > kMaxSuffixOffset) return TText(all.substr(offset));
+  TText t(whole);  // shares the Rep
+  t.SetHeapRep(whole.HeapRep(), total);
   return t;
 }
 

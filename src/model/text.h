@@ -59,11 +59,16 @@ class TText {
   static TText Join(std::string_view a, char separator, std::string_view b);
   // A text that is never freed; keep the result in a static (see DefaultCatType).
   static TText Static(const char* literal);
+  // whole.view().substr(offset), sharing whole's bytes when they are on the heap
+  // (a node's Name is the tail of its Path).
+  static TText Suffix(const TText& whole, std::size_t offset);
 
   std::string_view view() const noexcept {
     if (IsInline()) return std::string_view(InlineData(), InlineSize());
     const Rep* r = HeapRep();
-    return r ? std::string_view(r->data, r->size) : std::string_view();
+    if (!r) return std::string_view();
+    const std::size_t offset = SuffixOffset();
+    return std::string_view(r->data + offset, r->size - offset);
   }
   operator std::string_view() const noexcept { return view(); }  // NOLINT
   std::string str() const { return std::string(view()); }
@@ -71,7 +76,7 @@ class TText {
   const char* c_str() const noexcept {
     if (IsInline()) return InlineData();
     const Rep* r = HeapRep();
-    return r ? r->data : "";
+    return r ? r->data + SuffixOffset() : "";
   }
   const char* data() const noexcept { return c_str(); }
   std::size_t size() const noexcept { return view().size(); }
@@ -109,7 +114,9 @@ class TText {
   // Short texts (names such as "ip", "mtu", "eth0", values such as "1500")
   // live in the eight bytes themselves: byte 0 holds (size << 1) | 1, then the
   // bytes and a terminating NUL. Longer texts point to a shared heap Rep, whose
-  // address is even, so byte 0 tells the two apart.
+  // address is even, so byte 0 tells the two apart. A heap text may show only a
+  // tail of its Rep: the offset of that tail sits in the pointer's top 16 bits,
+  // which user-space addresses on the 64-bit targets we build for leave zero.
   struct Rep {
     std::uint32_t refs;  // kImmortal for static texts
     std::uint32_t size;
@@ -117,17 +124,26 @@ class TText {
   };
   static constexpr std::uint32_t kImmortal = 0xFFFFFFFFu;
   static constexpr std::size_t kInlineCapacity = 6;
+  static constexpr unsigned kOffsetShift = 48;
+  static constexpr std::uint64_t kPointerMask = (std::uint64_t{1} << kOffsetShift) - 1;
+  static constexpr std::size_t kMaxSuffixOffset = 0xFFFF;
+  static_assert(sizeof(void*) == 8, "TText keeps a suffix offset in the pointer's top bits");
   static_assert(std::endian::native == std::endian::little, "TText keeps its tag in the pointer's low byte");
 
   bool IsInline() const noexcept { return (bytes_[0] & 1u) != 0; }
   std::size_t InlineSize() const noexcept { return bytes_[0] >> 1; }
   const char* InlineData() const noexcept { return reinterpret_cast<const char*>(bytes_ + 1); }
-  Rep* HeapRep() const noexcept {
-    Rep* r;
-    std::memcpy(&r, bytes_, sizeof r);
-    return r;
+  std::uint64_t Word() const noexcept {
+    std::uint64_t w;
+    std::memcpy(&w, bytes_, sizeof w);
+    return w;
   }
-  void SetHeapRep(Rep* r) noexcept { std::memcpy(bytes_, &r, sizeof r); }
+  Rep* HeapRep() const noexcept { return reinterpret_cast<Rep*>(Word() & kPointerMask); }
+  std::size_t SuffixOffset() const noexcept { return static_cast<std::size_t>(Word() >> kOffsetShift); }
+  void SetHeapRep(Rep* r, std::size_t offset = 0) noexcept {
+    const std::uint64_t w = reinterpret_cast<std::uint64_t>(r) | (std::uint64_t{offset} << kOffsetShift);
+    std::memcpy(bytes_, &w, sizeof w);
+  }
   void Clear() noexcept {
     bytes_[0] = 1;  // the empty inline text
     bytes_[1] = 0;

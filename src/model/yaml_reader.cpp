@@ -138,7 +138,7 @@ TCatYAMLCollection* TYAMLReader::NewCollection(TCatYAMLNestedObject* owner, cons
   auto collection = std::make_unique<TCatYAMLCollection>();
   collection->Id = DrawCollectionId();
   collection->FirstItemLine = firstLine;
-  owner->CollectionIds = owner->CollectionIds + std::to_string(collection->Id) + ";";
+  owner->EditRule().CollectionIds = owner->CollectionIds() + std::to_string(collection->Id) + ";";
   file_.collections_.push_back(std::move(collection));
   return file_.collections_.back().get();
 }
@@ -270,19 +270,22 @@ void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
   JoinCollection(node, indent);
   const auto colon = content.find(':');
   std::string_view valuePart = content;
+  std::string_view key;
+  std::string memberKey;
   if (colon != std::string_view::npos) {
-    const std::string_view key = content.substr(0, colon);
+    key = content.substr(0, colon);
     valuePart = content.substr(colon + 1);
     if (node->InCollection && !key.empty()) {
-      node->Name = std::string(key) + "(" + std::to_string(sequences_.back().item->Id) + ")";
-    } else {
-      node->Name = key;
+      memberKey = std::string(key) + "(" + std::to_string(sequences_.back().item->Id) + ")";
+      key = memberKey;
     }
   }
-  node->RuleName = node->Name;
   parent.node->Children.Append(std::move(owned));
-  if (!node->Name.empty()) {
-    AddPath(node, TText::Join(parent.path.view(), ':', node->Name.view()));
+  if (!key.empty()) {
+    // The name is the tail of the path and shares its bytes.
+    AddPath(node, TText::Join(parent.path.view(), ':', key));
+    node->Name = TText::Suffix(node->Path, parent.path.size() + 1);
+    node->RuleName = node->Name;
     file_.ProcessMacros(node);
     file_.EvaluateRuleAttributes(node, node->Path.view(), TYAMLFile::AttributeOrder::Read);
     keys_.push_back(OpenKey{node, indent, node->Path});

@@ -132,10 +132,10 @@ std::int32_t TYAMLFile::Generate() {
     // item's owner whose item differs from the one its owner wrote last.
     std::size_t keyLength = node->Name.size();
     bool startsItem = false;
-    if (!node->CollectionKey.empty() && parent != nullptr && !parent->CollectionIds.empty()) {
+    if (!node->CollectionKey.empty() && parent != nullptr && !parent->CollectionIds().empty()) {
       const std::int64_t id = CollectionIdSuffix(node->Name.view(), &keyLength);
       const bool directMember =
-          id < 0 || parent->CollectionIds.view().find(std::to_string(id) + ";") != std::string_view::npos;
+          id < 0 || parent->CollectionIds().view().find(std::to_string(id) + ";") != std::string_view::npos;
       if (id < 0) keyLength = node->Name.size();
       if (directMember) {
         auto it = lastItem.find(parent);

@@ -151,7 +151,7 @@ TEST(Reader, CollectionRecords) {
   EXPECT_EQ(first.FirstItemLine, "  - name: a");
   EXPECT_EQ(second.FirstItemLine, "  - name: b");
   const TCatYAMLNestedObject* servers = file.FindNode("servers");
-  EXPECT_EQ(servers->CollectionIds, std::to_string(first.Id) + ";" + std::to_string(second.Id) + ";");
+  EXPECT_EQ(servers->CollectionIds(), std::to_string(first.Id) + ";" + std::to_string(second.Id) + ";");
   ASSERT_EQ(first.Members.size(), 2u);
   EXPECT_EQ(first.Members[0]->Name, "name(" + std::to_string(first.Id) + ")");
   EXPECT_EQ(first.Members[0]->Path, "servers:name(" + std::to_string(first.Id) + ")");
