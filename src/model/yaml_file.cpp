@@ -46,15 +46,6 @@ std::string DirectoryPart(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string RemoveDoubleQuotes(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  for (char c : s) {
-    if (c != '"') r.push_back(c);
-  }
-  return r;
-}
-
 // Reads exactly `length` bytes in bounded chunks, so that a lying length
 // cannot make us allocate more than the stream really holds.
 bool ReadExactly(std::istream& in, std::int32_t length, std::string& out) {

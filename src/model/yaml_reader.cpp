@@ -28,15 +28,6 @@ std::size_t LeadingSpaces(std::string_view s) {
   return n;
 }
 
-std::string RemoveDoubleQuotes(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  for (char c : s) {
-    if (c != '"') r.push_back(c);
-  }
-  return r;
-}
-
 // A dash item that holds a mapping: "- key: value", or "- key:" with the value below.
 bool IsMappingItem(std::string_view line) {
   if (line.find(": ") != std::string_view::npos) return true;
@@ -80,6 +71,15 @@ bool OpensBlock(std::string_view valuePart) {
 }
 
 }  // namespace
+
+std::string RemoveDoubleQuotes(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (char c : s) {
+    if (c != '"') r.push_back(c);
+  }
+  return r;
+}
 
 void SeedCollectionIds(std::uint32_t seed) { IdGenerator().seed(seed); }
 

@@ -16,6 +16,10 @@
 
 namespace zkv {
 
+// A value as the model stores it: the raw text without its double quotes
+// (every '"', as devices expect; the reader and EditNode share it).
+std::string RemoveDoubleQuotes(std::string_view s);
+
 // Reseeds the generator of collection ids (tests use it for repeatable ids).
 void SeedCollectionIds(std::uint32_t seed);
 
