@@ -100,7 +100,7 @@ void BM_LoadWithoutRules(benchmark::State& state) {
     TYAMLFile file;
     benchmark::DoNotOptimize(file.LoadFromText(Config(), kFileName));
   }
-  state.counters["key_nodes"] = kKeyNodes;
+  state.SetLabel("key_nodes=" + std::to_string(kKeyNodes));
 }
 BENCHMARK(BM_LoadWithoutRules)->Unit(benchmark::kMillisecond);
 
@@ -125,7 +125,7 @@ void BM_LoadWithRules(benchmark::State& state) {
     file.SetRules(&rules);
     benchmark::DoNotOptimize(file.LoadFromText(Config(), kFileName));
   }
-  state.counters["rules_lines"] = static_cast<double>(rules.Lines().size());
+  state.SetLabel("rules_lines=" + std::to_string(rules.Lines().size()));
 }
 BENCHMARK(BM_LoadWithRules)->Unit(benchmark::kMillisecond);
 
@@ -141,7 +141,7 @@ void BM_ProcessMacrosEveryNode(benchmark::State& state) {
     for (TCatYAMLNestedObject* node : nodes) file.ProcessMacros(node);
     benchmark::ClobberMemory();
   }
-  state.counters["nodes"] = static_cast<double>(nodes.size());
+  state.SetLabel("nodes=" + std::to_string(nodes.size()));
 }
 BENCHMARK(BM_ProcessMacrosEveryNode)->Unit(benchmark::kMillisecond);
 
@@ -192,7 +192,7 @@ void BM_LiteralMacroKeyWalkEveryNode(benchmark::State& state) {
     for (int n = 0; n < kKeyNodes; ++n) total += CollectMacroKeysLiterally(rules, keys);
     benchmark::DoNotOptimize(total);
   }
-  state.counters["macro_keys"] = static_cast<double>(CollectMacroKeysLiterally(rules, keys));
+  state.SetLabel("macro_keys=" + std::to_string(CollectMacroKeysLiterally(rules, keys)));
 }
 BENCHMARK(BM_LiteralMacroKeyWalkEveryNode)->Unit(benchmark::kMillisecond);
 

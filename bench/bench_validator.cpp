@@ -103,8 +103,8 @@ void BM_ValidateEveryNode(benchmark::State& state) {
     for (const std::string& path : l.paths) errors += validator.Validate(kFileName, path, l.file);
     benchmark::DoNotOptimize(errors);
   }
-  state.counters["nodes"] = kNodes;
-  state.counters["checked_nodes"] = kSections * kCheckedKeys;
+  // Labels, not counters: the CSV reporter wants the same counters in every row.
+  state.SetLabel("nodes=" + std::to_string(kNodes) + " checked_nodes=" + std::to_string(kSections * kCheckedKeys));
 }
 BENCHMARK(BM_ValidateEveryNode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -115,7 +115,7 @@ void BM_BuildValidator(benchmark::State& state) {
     TConfigValidator validator(rules);
     benchmark::DoNotOptimize(validator.Values().size());
   }
-  state.counters["rules_lines"] = static_cast<double>(rules.Lines().size());
+  state.SetLabel("rules_lines=" + std::to_string(rules.Lines().size()));
 }
 BENCHMARK(BM_BuildValidator)->Unit(benchmark::kMillisecond);
 

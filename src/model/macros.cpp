@@ -31,10 +31,21 @@ void TYAMLFile::ProcessMacros(TCatYAMLNestedObject* node) {
   const auto lastColon = path.rfind(':');
   const std::string_view parentPart = lastColon == std::string_view::npos ? std::string_view() : path.substr(0, lastColon);
 
-  std::string noMacroCheck = fileName_ + ":";
-  if (!parentPart.empty()) noMacroCheck += RulePathOf(parentPart) + ":";
-  noMacroCheck += node->Name + ":cat_nomacrocheck";
-  if (const TCatYAMLNestedObject* flag = rules_->FindNode(noMacroCheck)) {
+  TRuleWalkMemo* memo = readMemo_ && readMemo_->Prepare(*this, path) ? readMemo_.get() : nullptr;
+  const TCatYAMLNestedObject* flag = nullptr;
+  if (memo != nullptr) {
+    // The same lookup as below, from the parent's rules node.
+    const TCatYAMLNestedObject* parentRule = memo->ParentRuleNode();
+    const TCatYAMLNestedObject* rule = parentRule ? parentRule->Children.FindLoose(node->Name.view()) : nullptr;
+    flag = rule ? rule->Children.FindLoose("cat_nomacrocheck") : nullptr;
+    if (flag != nullptr && flag->Name.view() != "cat_nomacrocheck") flag = nullptr;
+  } else {
+    std::string noMacroCheck = fileName_ + ":";
+    if (!parentPart.empty()) noMacroCheck += RulePathOf(parentPart) + ":";
+    noMacroCheck += node->Name + ":cat_nomacrocheck";
+    flag = rules_->FindNode(noMacroCheck);
+  }
+  if (flag != nullptr) {
     const std::string_view v = TrimBlanks(flag->Value.view());
     if (v == "true" || v == "yes") return;
   }
@@ -45,14 +56,23 @@ void TYAMLFile::ProcessMacros(TCatYAMLNestedObject* node) {
   if (patterns.empty()) return;
 
   // The first key under this node's parent whose literals all occur in the name.
-  const std::string needle = fileName_ + ":" + std::string(parentPart);
   std::string work(node->Name.view());
   const TMacroKeyPattern* taken = nullptr;
-  for (const TMacroKeyPattern& pattern : patterns) {
-    if (pattern.Key.RuleParentPath.view().find(needle) == std::string_view::npos) continue;
-    if (PassesLiteralTest(pattern, work)) {
-      taken = &pattern;
-      break;
+  if (memo != nullptr) {
+    for (const TMacroKeyPattern* pattern : memo->Candidates(patterns)) {
+      if (PassesLiteralTest(*pattern, work)) {
+        taken = pattern;
+        break;
+      }
+    }
+  } else {
+    const std::string needle = fileName_ + ":" + std::string(parentPart);
+    for (const TMacroKeyPattern& pattern : patterns) {
+      if (pattern.Key.RuleParentPath.view().find(needle) == std::string_view::npos) continue;
+      if (PassesLiteralTest(pattern, work)) {
+        taken = &pattern;
+        break;
+      }
     }
   }
   if (taken == nullptr) return;

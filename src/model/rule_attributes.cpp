@@ -13,6 +13,8 @@ namespace {
 // the same matching as a FindNode of the whole attribute path.
 class RuleScope {
  public:
+  // The scope of a rules node already found (nullptr: no rules for the node).
+  explicit RuleScope(const TCatYAMLNestedObject* ruleNode) : node_(ruleNode) {}
   RuleScope(const TYAMLFile& file, std::string_view path) {
     const TYAMLFile* rules = file.Rules();
     if (rules == nullptr) return;
@@ -172,7 +174,8 @@ bool TYAMLFile::GetAllowAdd(std::string_view path, TCatYAMLNestedObject* node) c
 
 void TYAMLFile::EvaluateRuleAttributes(TCatYAMLNestedObject* node, std::string_view path, AttributeOrder order) {
   if (rules_ == nullptr) return;  // a node without rules keeps the defaults it was created with
-  const RuleScope scope(*this, path);
+  const RuleScope scope = readMemo_ && readMemo_->Prepare(*this, path) ? RuleScope(readMemo_->RuleNode())
+                                                                        : RuleScope(*this, path);
   node->IconIndex = IconIndexOf(scope.Attribute("cat_iconindex"));
   node->Visible = BooleanWord(scope.Attribute("cat_visible"), true);
   TText words = TrimmedText(scope.Attribute("cat_requiredwords"));

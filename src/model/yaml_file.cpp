@@ -140,6 +140,13 @@ std::int32_t TYAMLFile::LoadFromStreamWithRules(std::istream& stream, TYAMLFile*
 std::int32_t TYAMLFile::Parse() {
   ++changeCount_;
   roots_ = TCatObjects();
+  // The reader meets siblings one after another: the walks to their parent
+  // are remembered while it runs.
+  readMemo_ = std::make_unique<TRuleWalkMemo>();
+  struct DropMemo {
+    std::unique_ptr<TRuleWalkMemo>& memo;
+    ~DropMemo() { memo.reset(); }
+  } dropMemo{readMemo_};
   TYAMLReader reader(*this);
   return reader.Run();
 }

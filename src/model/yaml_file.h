@@ -19,6 +19,7 @@
 #include "model/file_record.h"
 #include "model/macro_keys.h"
 #include "model/nested_object.h"
+#include "model/rule_walk_memo.h"
 #include "model/script_host_interface.h"
 #include "model/text.h"
 #include "model/text_lines.h"
@@ -138,6 +139,7 @@ class TYAMLFile {
   const std::vector<TMacrosParserHelper>* macroKeys_ = nullptr;
   std::uint64_t changeCount_ = 0;
   mutable std::unique_ptr<TMacroKeyCache> macroCache_;  // kept on a rules file for its users
+  std::unique_ptr<TRuleWalkMemo> readMemo_;             // only while Parse runs
 };
 
 }  // namespace zkv

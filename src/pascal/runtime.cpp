@@ -5,12 +5,16 @@
 namespace zkv::pascal {
 
 namespace {
-constexpr std::size_t kChunkCells = 8192;
-}
+// A run starts with a small chunk and doubles the next ones: most check
+// scripts need a few dozen cells, and every run gets a fresh stack.
+constexpr std::size_t kFirstChunkCells = 64;
+constexpr std::size_t kMaxChunkCells = 8192;
+}  // namespace
 
 TValue* TValueStack::Push(std::size_t count) {
   if (chunks_.empty()) {
-    chunks_.push_back({std::make_unique<TValue[]>(std::max(count, kChunkCells)), std::max(count, kChunkCells), 0});
+    const std::size_t size = std::max(count, kFirstChunkCells);
+    chunks_.push_back({std::make_unique<TValue[]>(size), size, 0});
     current_ = 0;
   }
   if (chunks_[current_].used + count > chunks_[current_].size) {
@@ -20,7 +24,7 @@ TValue* TValueStack::Push(std::size_t count) {
       chunks_.push_back({});
     }
     if (chunks_[next].size < count) {
-      const std::size_t size = std::max(count, kChunkCells);
+      const std::size_t size = std::max(count, std::min(chunks_[current_].size * 2, kMaxChunkCells));
       chunks_[next].cells = std::make_unique<TValue[]>(size);
       chunks_[next].size = size;
     }
