@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pascal/messages.h"
+#include "pascal/node_pool.h"
 #include "pascal/runtime.h"
 #include "pascal/types.h"
 #include "pascal/value.h"
@@ -19,7 +20,7 @@ namespace zkv::pascal {
 class TExpr;
 using TExprPtr = std::unique_ptr<TExpr>;
 
-class TExpr {
+class TExpr : public TPooledNode {
  public:
   TExpr(const TType* t, TSourcePos p) : type(t), pos(p) {}
   virtual ~TExpr() = default;

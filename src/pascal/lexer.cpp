@@ -86,6 +86,10 @@ void TLexer::Advance() {
 void TLexer::SkipBlanksAndComments() {
   while (pos_ < src_.size()) {
     const char c = src_[pos_];
+    if (c == ' ') {  // by far the most common: no line to count
+      ++pos_;
+      continue;
+    }
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\0') {
       Advance();
     } else if (c == '/' && pos_ + 1 < src_.size() && src_[pos_ + 1] == '/') {
@@ -111,32 +115,35 @@ void TLexer::SkipBlanksAndComments() {
   }
 }
 
-TToken TLexer::Next() {
+void TLexer::Next(TToken& tok) {
   SkipBlanksAndComments();
-  TToken tok;
+  tok.kind = TTokenKind::EndOfFile;
   tok.pos = Here();
-  if (pos_ >= src_.size()) return tok;
+  tok.text = {};
+  tok.str.clear();  // keeps its buffer for the next string literal
+  tok.integer = 0;
+  tok.real = 0;
+  tok.fitsInt64 = true;
+  if (pos_ >= src_.size()) return;
   const char c = src_[pos_];
   if (IsIdentStart(c)) {
     const std::size_t start = pos_;
     while (pos_ < src_.size() && IsIdentChar(src_[pos_])) ++pos_;
     tok.text = src_.substr(start, pos_ - start);
     tok.kind = KeywordKind(tok.text);
-    return tok;
+    return;
   }
-  if (IsDigit(c) || (c == '$' && pos_ + 1 < src_.size() && IsHex(src_[pos_ + 1]))) return ScanNumber(tok.pos);
-  if (c == '\'' || c == '#') return ScanString(tok.pos);
+  if (IsDigit(c) || (c == '$' && pos_ + 1 < src_.size() && IsHex(src_[pos_ + 1]))) return ScanNumber(tok);
+  if (c == '\'' || c == '#') return ScanString(tok);
 
   const char n = pos_ + 1 < src_.size() ? src_[pos_ + 1] : '\0';
   auto two = [&](TTokenKind k) {
     pos_ += 2;
     tok.kind = k;
-    return tok;
   };
   auto one = [&](TTokenKind k) {
     pos_ += 1;
     tok.kind = k;
-    return tok;
   };
   switch (c) {
     case '+': return one(TTokenKind::Plus);
@@ -170,9 +177,8 @@ TToken TLexer::Next() {
   throw TCompileError(tok.pos, std::string(msg::kSyntaxError));
 }
 
-TToken TLexer::ScanNumber(TSourcePos at) {
-  TToken tok;
-  tok.pos = at;
+void TLexer::ScanNumber(TToken& tok) {
+  const TSourcePos at = tok.pos;
   tok.kind = TTokenKind::IntegerLit;
   if (src_[pos_] == '$') {
     ++pos_;
@@ -186,7 +192,7 @@ TToken TLexer::ScanNumber(TSourcePos at) {
     if (overflow) throw TCompileError(at, std::string(msg::kInvalidNumber));
     // $FFFFFFFFFFFFFFFF is how Int64 -1 is usually written.
     tok.integer = static_cast<std::int64_t>(value);
-    return tok;
+    return;
   }
   const std::size_t start = pos_;
   while (pos_ < src_.size() && IsDigit(src_[pos_])) ++pos_;
@@ -210,7 +216,7 @@ TToken TLexer::ScanNumber(TSourcePos at) {
     tok.kind = TTokenKind::RealLit;
     const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), tok.real);
     if (res.ec != std::errc()) throw TCompileError(at, std::string(msg::kInvalidNumber));
-    return tok;
+    return;
   }
   const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), tok.integer);
   if (res.ec == std::errc::result_out_of_range) {
@@ -220,12 +226,11 @@ TToken TLexer::ScanNumber(TSourcePos at) {
     std::from_chars(digits.data(), digits.data() + digits.size(), tok.real);
     tok.kind = TTokenKind::RealLit;
   }
-  return tok;
+  return;
 }
 
-TToken TLexer::ScanString(TSourcePos at) {
-  TToken tok;
-  tok.pos = at;
+void TLexer::ScanString(TToken& tok) {
+  const TSourcePos at = tok.pos;
   tok.kind = TTokenKind::StringLit;
   while (pos_ < src_.size()) {
     if (src_[pos_] == '\'') {
@@ -270,7 +275,7 @@ TToken TLexer::ScanString(TSourcePos at) {
       break;
     }
   }
-  return tok;
+  return;
 }
 
 }  // namespace zkv::pascal

@@ -53,16 +53,17 @@ class TLexer {
  public:
   explicit TLexer(std::string_view source) : src_(source) {}
 
-  // Scans the next token; throws TCompileError on a malformed one.
-  TToken Next();
+  // Scans the next token into `tok`, reusing its string buffer; throws
+  // TCompileError on a malformed one.
+  void Next(TToken& tok);
   // Position of the next unread character, for "Unexpected end of file".
   TSourcePos Here() const { return {row_, static_cast<int>(pos_ - lineStart_) + 1}; }
 
  private:
   void SkipBlanksAndComments();
   void Advance();
-  TToken ScanNumber(TSourcePos at);
-  TToken ScanString(TSourcePos at);
+  void ScanNumber(TToken& tok);
+  void ScanString(TToken& tok);
   static TTokenKind KeywordKind(std::string_view word);
 
   std::string_view src_;

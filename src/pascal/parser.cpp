@@ -21,16 +21,16 @@ TParser::TParser(std::string_view source, TResolver& resolver) : lexer_(source),
 
 void TParser::Next() {
   if (hasPeek_) {
-    tok_ = std::move(peek_);
+    std::swap(tok_, peek_);
     hasPeek_ = false;
   } else {
-    tok_ = lexer_.Next();
+    lexer_.Next(tok_);
   }
 }
 
 const TToken& TParser::Peek() {
   if (!hasPeek_) {
-    peek_ = lexer_.Next();
+    lexer_.Next(peek_);
     hasPeek_ = true;
   }
   return peek_;

@@ -14,7 +14,7 @@ namespace zkv::pascal {
 
 enum class TFlow : std::uint8_t { Normal, Break, Continue, Exit };
 
-class TStmt {
+class TStmt : public TPooledNode {
  public:
   explicit TStmt(TSourcePos p) : pos(p) {}
   virtual ~TStmt() = default;
