@@ -23,7 +23,8 @@ struct TFreeBlock {
 struct TFreeLists {
   std::array<TFreeBlock*, kClasses> heads;
   std::array<std::size_t, kClasses> counts;
-  bool closed;  // the thread is ending: no more pooling
+  bool active;  // the thread has allocated nodes and will drain its lists when it ends
+  bool closed;  // the lists were drained: the thread is ending, no more pooling
 };
 
 thread_local TFreeLists lists{};
@@ -40,6 +41,7 @@ struct TDrainAtExit {
         head = next;
       }
     }
+    lists.active = false;
     lists.closed = true;
   }
 };
@@ -56,6 +58,12 @@ std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule 
 void* TNodePool::Allocate(std::size_t size) {
   const std::size_t c = ClassOf(size);
   if (c >= kClasses) return ::operator new(size);
+  if (!lists.active && !lists.closed) {
+    // Only threads that build trees keep free lists: a thread that merely frees
+    // nodes (say, at exit) could otherwise fill lists no one drains.
+    RegisterDrain();
+    lists.active = true;
+  }
   if (TFreeBlock* block = lists.heads[c]) {
     ASAN_UNPOISON_MEMORY_REGION(block, (c + 1) * kGranule);
     lists.heads[c] = block->next;
@@ -72,11 +80,10 @@ void TNodePool::Free(void* block, std::size_t size) noexcept {
     ::operator delete(block);
     return;
   }
-  if (lists.closed || lists.counts[c] >= kMaxFreePerClass) {
+  if (!lists.active || lists.closed || lists.counts[c] >= kMaxFreePerClass) {
     ::operator delete(block);
     return;
   }
-  RegisterDrain();
   auto* b = static_cast<TFreeBlock*>(block);
   b->next = lists.heads[c];
   lists.heads[c] = b;
