@@ -137,4 +137,20 @@ std::ptrdiff_t TCatObjects::IndexOf(const TCatYAMLNestedObject* node) const noex
   return -1;
 }
 
+TCatYAMLNestedObject* WalkLoose(const TCatObjects& roots, std::string_view path, std::string_view* lastSegment) {
+  TCatYAMLNestedObject* found = nullptr;
+  const TCatObjects* list = &roots;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const auto colon = rest.find(':');
+    const std::string_view segment = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    found = list->FindLoose(segment);
+    if (found == nullptr) return nullptr;
+    if (lastSegment != nullptr) *lastSegment = segment;
+    list = &found->Children;
+  }
+  return found;
+}
+
 }  // namespace zkv

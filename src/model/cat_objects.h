@@ -89,4 +89,11 @@ class TCatObjects {
   std::unique_ptr<Impl> impl_;
 };
 
+// Follows `path` from `roots`, segment by segment, each matched loosely (the
+// first match in document order). A path ending in ":" ends with the segment
+// before it. nullptr when a segment is missing or the path is empty;
+// `lastSegment`, when given, gets the segment matched last.
+TCatYAMLNestedObject* WalkLoose(const TCatObjects& roots, std::string_view path,
+                                std::string_view* lastSegment = nullptr);
+
 }  // namespace zkv

@@ -18,17 +18,7 @@ class RuleScope {
   RuleScope(const TYAMLFile& file, std::string_view path) {
     const TYAMLFile* rules = file.Rules();
     if (rules == nullptr) return;
-    const std::string prefix = file.FileName() + ":" + file.RulePathOf(path) + ":";
-    const TCatObjects* list = &rules->Roots();
-    std::string_view rest = prefix;
-    while (!rest.empty()) {
-      const auto colon = rest.find(':');
-      const std::string_view segment = rest.substr(0, colon);
-      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-      node_ = list->FindLoose(segment);
-      if (node_ == nullptr) return;
-      list = &node_->Children;
-    }
+    node_ = WalkLoose(rules->Roots(), file.FileName() + ":" + file.RulePathOf(path) + ":");
   }
 
   // The attribute node `key` ("cat_type", or "cat_allowadd:vlan"): inner

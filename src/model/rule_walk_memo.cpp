@@ -5,27 +5,6 @@
 
 namespace zkv {
 
-namespace {
-
-// The node a path names when every segment is matched loosely, walked the way
-// FindNode and the rule lookups walk it; nullptr when a segment is missing.
-const TCatYAMLNestedObject* WalkLoose(const TCatObjects& roots, std::string_view path) {
-  const TCatYAMLNestedObject* found = nullptr;
-  const TCatObjects* list = &roots;
-  std::string_view rest = path;
-  while (!rest.empty()) {
-    const auto colon = rest.find(':');
-    const std::string_view segment = rest.substr(0, colon);
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    found = list->FindLoose(segment);
-    if (found == nullptr) return nullptr;
-    list = &found->Children;
-  }
-  return found;
-}
-
-}  // namespace
-
 bool TRuleWalkMemo::Prepare(const TYAMLFile& file, std::string_view path) {
   const auto lastColon = path.rfind(':');
   // Paths such as "a", ":a", "a::b" or "a:" walk segments the parent's walk

@@ -155,19 +155,9 @@ std::string TYAMLFile::GetText() const { return lines_.JoinedByCrLf(); }
 
 // Segment by segment, each compared loosely; the last must then equal the key exactly.
 std::int32_t TYAMLFile::FindNode(std::string_view path, TCatYAMLNestedObject*& node) const {
-  TCatYAMLNestedObject* found = nullptr;
-  const TCatObjects* list = &roots_;
-  std::string_view rest = path;
-  std::string_view segment;
-  while (!rest.empty()) {
-    const auto colon = rest.find(':');
-    segment = rest.substr(0, colon);
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    found = list->FindLoose(segment);
-    if (found == nullptr) return -1;
-    list = &found->Children;
-  }
-  if (found == nullptr || found->Name.view() != segment) return -1;
+  std::string_view last;
+  TCatYAMLNestedObject* found = WalkLoose(roots_, path, &last);
+  if (found == nullptr || found->Name.view() != last) return -1;
   node = found;
   return 0;
 }
