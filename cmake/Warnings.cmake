@@ -19,6 +19,9 @@ if(ZKV_SANITIZE)
   target_link_options(zkv_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(ZKV_BUILD_FUZZ)
+  # libFuzzer suspects a leak when mallocs and frees of one input differ;
+  # pooled syntax tree nodes would make them differ.
+  target_compile_definitions(zkv_options INTERFACE ZKV_NO_NODE_POOL)
   target_compile_options(zkv_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
   target_link_options(zkv_options INTERFACE -fsanitize=address,undefined)
 endif()
