@@ -13,6 +13,7 @@ jobs=$(nproc)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_BENCH=ON -DZKV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target bench_yaml bench_peer_yamlcpp gen_config peak_memory zkv-cli
 
+source bench/pin_cpu.sh
 out=bench/results
 mkdir -p "$out"
 small=$out/config-100k.yaml
@@ -23,18 +24,18 @@ large=$out/config-200k.yaml
 repetitions=${ZKV_BENCH_REPETITIONS:-5}
 gb_flags=(--benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true --benchmark_format=csv)
 echo "bench: bench_yaml (${repetitions} repetitions)"
-"$build/bench/bench_yaml" "${gb_flags[@]}" >"$out/bench_yaml.csv" 2>/dev/null
+"${pin[@]}" "$build/bench/bench_yaml" "${gb_flags[@]}" >"$out/bench_yaml.csv" 2>/dev/null
 echo "bench: bench_peer_yamlcpp"
-"$build/bench/bench_peer_yamlcpp" "${gb_flags[@]}" >"$out/bench_peer_yamlcpp.csv" 2>/dev/null
+"${pin[@]}" "$build/bench/bench_peer_yamlcpp" "${gb_flags[@]}" >"$out/bench_peer_yamlcpp.csv" 2>/dev/null
 
 # One load in a fresh process, as a user's first load: median of three runs.
 first_load_ms() {
   for _ in 1 2 3; do
-    "$build/src/cli/zkv-cli" load "$1" --repeat 1 | sed -E 's/.*"load_ms":([0-9.eE+-]+).*/\1/'
+    "${pin[@]}" "$build/src/cli/zkv-cli" load "$1" --repeat 1 | sed -E 's/.*"load_ms":([0-9.eE+-]+).*/\1/'
   done | sort -g | sed -n 2p
 }
 peak_ratio() {
-  "$build/bench/peak_memory" "$1" | tee -a "$out/peak_memory.json" | sed -E 's/.*"peak_ratio": ([0-9.]+).*/\1/'
+  "${pin[@]}" "$build/bench/peak_memory" "$1" | tee -a "$out/peak_memory.json" | sed -E 's/.*"peak_ratio": ([0-9.]+).*/\1/'
 }
 : >"$out/peak_memory.json"
 cold_small=$(first_load_ms "$small")
@@ -100,7 +101,7 @@ fi
 echo
 cmake --build "$build" -j "$jobs" --target bench_rules
 echo "bench: bench_rules (${repetitions} repetitions)"
-"$build/bench/bench_rules" "${gb_flags[@]}" >"$out/bench_rules.csv" 2>/dev/null
+"${pin[@]}" "$build/bench/bench_rules" "${gb_flags[@]}" >"$out/bench_rules.csv" 2>/dev/null
 rules=$out/bench_rules.csv
 load_plain=$(median "$rules" BM_LoadWithoutRules 4)
 load_rules=$(median "$rules" BM_LoadWithRules 4)
@@ -130,7 +131,7 @@ BEGIN {
 echo
 cmake --build "$build" -j "$jobs" --target bench_validator
 echo "bench: bench_validator (${repetitions} repetitions)"
-"$build/bench/bench_validator" "${gb_flags[@]}" >"$out/bench_validator.csv" 2>/dev/null
+"${pin[@]}" "$build/bench/bench_validator" "${gb_flags[@]}" >"$out/bench_validator.csv" 2>/dev/null
 validate_ms=$(median "$out/bench_validator.csv" BM_ValidateEveryNode/real_time 3)
 awk -v ms="$validate_ms" 'BEGIN {
   printf "| %-58s | %12.2f | %-14s | %-6s |\n", "Validate 20,000 nodes (1,000 check scripts), ms", ms, "<= 200 ms",

@@ -13,11 +13,12 @@ build=${ZKV_BENCH_BUILD:-build/bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_BENCH=ON -DZKV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench_pascal -j "$(nproc)" >/dev/null
 
-ours=$("$build/bench/bench_pascal" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+source bench/pin_cpu.sh
+ours=$("${pin[@]}" "$build/bench/bench_pascal" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null)
 # CSV rows: "name_median",iterations,real_time,cpu_time,time_unit,...
 median() { echo "$ours" | awk -F, -v n="\"BM_$1_median\"" '$1 == n { print $4 }'; }
-lua() { lua5.4 "bench/lua/$1.lua" | awk '{ print $2 }'; }
+lua() { "${pin[@]}" lua5.4 "bench/lua/$1.lua" | awk '{ print $2 }'; }
 
 row() {  # label, our ms, lua ms
   awk -v label="$1" -v a="$2" -v b="$3" \
