@@ -29,9 +29,8 @@ class TRuleWalkMemo {
   // end), in which case callers walk as usual.
   bool Prepare(const TYAMLFile& file, std::string_view path);
 
-  // Valid after Prepare returned true.
-  std::string_view LastSegment() const noexcept { return lastSegment_; }
-  // The rules node at FileName + ":" + RulePathOf(path); nullptr when there is none.
+  // Valid after Prepare returned true:
+  // the rules node at FileName + ":" + RulePathOf(path); nullptr when there is none.
   const TCatYAMLNestedObject* RuleNode() const;
   // The rules node at FileName + ":" + RulePathOf(parent); nullptr when there is none.
   const TCatYAMLNestedObject* ParentRuleNode() const noexcept { return parentRuleNode_; }
