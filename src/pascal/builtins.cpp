@@ -1,7 +1,6 @@
 #include "pascal/builtins.h"
 
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -533,10 +532,6 @@ struct TRoutineTable {
   TNameMap byName;
 };
 
-// Set once the routine table is complete; until then (while its own
-// declarations are parsed) names are looked up among the symbols only.
-std::atomic<bool> routinesReady{false};
-
 const TRoutineTable& Routines() {
   static const TRoutineTable table = [] {
     TRoutineTable t;
@@ -549,29 +544,12 @@ const TRoutineTable& Routines() {
     }
     return t;
   }();
-  routinesReady.store(true, std::memory_order_release);
   return table;
-}
-
-// Symbols and routines in one table, a symbol winning over a routine of the
-// same name: one hash per name looked up while compiling.
-const TNameMap& AllNames() {
-  static const TNameMap all = [] {
-    TNameMap m = Routines().byName;
-    for (const auto& [name, entry] : Symbols().byName) m[name] = entry;
-    return m;
-  }();
-  return all;
 }
 
 }  // namespace
 
 TBuiltinName FindBuiltinName(std::string_view name) {
-  if (routinesReady.load(std::memory_order_acquire)) {
-    const TNameMap& all = AllNames();
-    const auto it = all.find(name);
-    return it == all.end() ? TBuiltinName{} : it->second;
-  }
   const TNameMap& symbols = Symbols().byName;
   if (const auto it = symbols.find(name); it != symbols.end()) return it->second;
   const TNameMap& routines = Routines().byName;
