@@ -13,5 +13,6 @@ void RegisterLoadCommand(CLI::App& app, int& exitCode);
 void RegisterPascalCommand(CLI::App& app, int& exitCode);
 void RegisterScriptCommand(CLI::App& app, int& exitCode);
 void RegisterValidateCommand(CLI::App& app, int& exitCode);
+void RegisterDiscoverCommand(CLI::App& app, int& exitCode);
 
 }  // namespace zkv::cli
