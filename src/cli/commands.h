@@ -16,5 +16,6 @@ void RegisterValidateCommand(CLI::App& app, int& exitCode);
 // pack and unpack
 void RegisterPackCommands(CLI::App& app, int& exitCode);
 void RegisterInfoCommand(CLI::App& app, int& exitCode);
+void RegisterDiscoverCommand(CLI::App& app, int& exitCode);
 
 }  // namespace zkv::cli

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   zkv::cli::RegisterValidateCommand(app, exitCode);
   zkv::cli::RegisterPackCommands(app, exitCode);
   zkv::cli::RegisterInfoCommand(app, exitCode);
+  zkv::cli::RegisterDiscoverCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,99 @@
+// zkv-devsim: simulated devices on UDP port 7667 for tests and demos.
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <random>
+
+#include "devsim/device_simulator.h"
+#include "devsim/mac_address.h"
+#include "protocol/event_loop.h"
+#include "protocol/udp_reader.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void RequestStop(int) { stopRequested = true; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zkv;
+  CLI::App app{"Simulated ZKV devices"};
+  std::string name = "ZKV-LM-D";
+  std::string mac = "02:00:00:00:00:01";
+  std::string hardware = "4100";
+  std::string firmware = "1.0";
+  std::string host = "zkv-device";
+  std::string senderAddress = "0.0.0.0";
+  int count = 1;
+  int dropPercent = 0;
+  int delayMs = 0;
+  bool verbose = false;
+  app.add_option("--name", name, "Device name (must hold \"ZKV\" or \"ЗКВ\" to be listed)");
+  app.add_option("--mac", mac, "MAC of the first device; the others count up from it");
+  app.add_option("--hw", hardware, "Hardware version");
+  app.add_option("--fw", firmware, "Firmware version");
+  app.add_option("--host", host, "Host name");
+  app.add_option("--count", count, "Number of simulated devices")->check(CLI::Range(1, 65536));
+  app.add_option("--drop", dropPercent, "Drop this percentage of outgoing datagrams")->check(CLI::Range(0, 100));
+  app.add_option("--delay-ms", delayMs, "Wait this long before answering")->check(CLI::NonNegativeNumber);
+  app.add_option("--sender", senderAddress, "Local address to send from");
+  app.add_flag("--verbose", verbose, "Print every received text on standard error");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  const std::optional<std::uint64_t> firstMac = devsim::ParseMac(mac);
+  if (!firstMac) {
+    std::cerr << "invalid MAC address: " << mac << "\n";
+    return 2;
+  }
+
+  std::vector<devsim::TSimulatedDevice> devices;
+  for (int i = 0; i < count; ++i) {
+    devices.push_back({name, devsim::FormatMac(*firstMac + static_cast<std::uint64_t>(i)), hardware, firmware, host,
+                       false});
+  }
+  protocol::TUdpSender sender;
+  if (dropPercent > 0) {
+    auto random = std::make_shared<std::mt19937>(std::random_device{}());
+    sender.SetDropFilter([random, dropPercent] {
+      return std::uniform_int_distribution<int>(0, 99)(*random) < dropPercent;
+    });
+  }
+  devsim::TDeviceSimulator simulator(std::move(devices), std::move(sender), senderAddress,
+                                     std::chrono::milliseconds(delayMs));
+  if (verbose) simulator.SetTrace([](const std::string& text) { std::cerr << "heard " << text << "\n"; });
+
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  protocol::TEventLoop loop;
+  protocol::TUDPReader reader(simulator, loop);
+  reader.Start();
+  if (!reader.WaitUntilListening(std::chrono::seconds(5))) {
+    loop.RunUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(200),
+                  [&] { return !simulator.ListenError().empty(); });
+    std::cerr << "Cannot listen on UDP port " << protocol::kUdpPort << ": " << simulator.ListenError() << "\n";
+    return 1;
+  }
+  std::cout << "zkv-devsim: " << count << " device(s) listening on UDP port " << protocol::kUdpPort << std::endl;
+  // Signals cannot wake the loop, so it looks at the stop flag a few times a second.
+  constexpr auto kSignalCheck = std::chrono::milliseconds(200);
+  while (!stopRequested) {
+    const auto now = std::chrono::steady_clock::now();
+    auto until = now + kSignalCheck;
+    if (const auto due = simulator.SendDueAnswers(now); due && *due < until) until = *due;
+    // Back out of the loop as soon as a task queues an answer due earlier.
+    loop.RunUntil(until, [&] {
+      const auto next = simulator.NextAnswerDue();
+      return next && *next < until;
+    });
+  }
+  reader.Stop();
+  return 0;
+}
