@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -58,9 +59,11 @@ void RegisterPascalCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<PascalOptions>();
   CLI::App* command = app.add_subcommand("pascal", "Compile and run a Pascal script");
   command->add_option("FILE", options->file, "Script file, or - for standard input")->required();
+  // Integer ranges, so that a refused value is reported with whole-number bounds.
   command->add_option("--max-statements", options->maxStatements, "Statements the run may execute")
-      ->check(CLI::PositiveNumber);
-  command->add_option("--max-depth", options->maxDepth, "Call depth the run may reach")->check(CLI::PositiveNumber);
+      ->check(CLI::Range(std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max()));
+  command->add_option("--max-depth", options->maxDepth, "Call depth the run may reach")
+      ->check(CLI::Range(std::uint32_t{1}, std::numeric_limits<std::uint32_t>::max()));
   command->callback([options, &exitCode] { exitCode = RunPascal(*options); });
 }
 

@@ -27,7 +27,7 @@ bool TryConvertInteger(std::string_view text, std::int32_t& value) noexcept {
     if (c == '$' || c == 'x' || c == 'X') {
       base = 16;
       ++i;
-    } else if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (c == '0' && i + 1 < text.size() && text[i + 1] == 'x') {  // "0X" is no prefix
       base = 16;
       i += 2;
     } else if (c == '&') {

@@ -30,7 +30,8 @@ class TYAMLReader {
   std::int32_t Run();
 
   // Deeper lines are kept, but placed at this depth: paths stay bounded.
-  static constexpr std::size_t kMaxDepth = 256;
+  // Far beyond any real file; the validator refuses nodes placed that deep.
+  static constexpr std::size_t kMaxDepth = 1024;
 
  private:
   struct OpenKey {  // a key node that may take children, with its line's indentation

@@ -9,6 +9,7 @@
 
 #include "pascal/lexer.h"
 #include "pascal/parser.h"
+#include "pascal/real_text.h"
 #include "pascal/resolver.h"
 #include "pascal/scope.h"
 
@@ -44,26 +45,6 @@ bool ParseIntText(const std::string& s, std::int64_t low, std::int64_t high, std
     out = static_cast<std::int64_t>(magnitude);
   }
   return out >= low && out <= high;
-}
-
-std::string FloatText(double v) {
-  if (std::isnan(v)) return "NAN";
-  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-  std::array<char, 64> buf{};
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, 15);
-  std::string s(buf.data(), res.ptr);
-  // Exponents are written 1E20 and 1E-5, without '+' or leading zeros.
-  const std::size_t e = s.find('e');
-  if (e == std::string::npos) return s;
-  std::string mantissa = s.substr(0, e);
-  std::string exponent = s.substr(e + 1);
-  bool negative = false;
-  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
-    negative = exponent[0] == '-';
-    exponent.erase(0, 1);
-  }
-  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
-  return mantissa + "E" + (negative ? "-" : "") + exponent;
 }
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -143,8 +124,7 @@ const TFixedEntry kFixed[] = {
        const std::string t = TrimText(c.GetString(0), true, true);
        std::size_t p = (!t.empty() && t[0] == '+') ? 1 : 0;
        double v = 0;
-       const auto res = std::from_chars(t.data() + p, t.data() + t.size(), v);
-       if (t.empty() || res.ec != std::errc() || res.ptr != t.data() + t.size()) {
+       if (!ParseRealText(std::string_view(t).substr(p), v)) {
          TRunContext::Throw(TExceptionKind::ConvertError, msg::InvalidFloat(c.GetString(0)), c.Pos());
        }
        c.ReturnReal(v);
@@ -165,7 +145,9 @@ const TFixedEntry kFixed[] = {
        std::int64_t index = c.GetInt(2);
        if (index < 1) index = 1;
        if (index > static_cast<std::int64_t>(s.size())) index = static_cast<std::int64_t>(s.size()) + 1;
+       const std::size_t heapBefore = HeapBytes(s);
        s.insert(static_cast<std::size_t>(index - 1), src);
+       c.Context().Recount(heapBefore, s, c.Pos());
      }},
     {"UpperCase", "function UpperCase(S: string): string;",
      [](TPascalCall& c) { c.ReturnString(CaseText(c.GetString(0), true)); }},
@@ -288,30 +270,48 @@ class TSetLengthExpr final : public TBuiltinExpr {
     if (args[0]->type->kind == TTypeKind::String) {
       if (n < 0) TRunContext::ThrowText(TExceptionKind::OutOfRange, msg::kOutOfRange, pos);
       ctx.CheckStringLength(static_cast<std::size_t>(n), pos);
+      const std::size_t heapBefore = HeapBytes(cell.s);
       cell.s.resize(static_cast<std::size_t>(n), '\0');
+      ctx.Recount(heapBefore, cell.s, pos);
       return {};
     }
     ctx.CheckArrayLength(n, pos);
     const TType* elem = args[0]->type->element;
     const auto count = static_cast<std::size_t>(n);
-    if (cell.a && cell.a.use_count() == 1) {
+    const TAllocation at = ctx.At(pos);
+    if (cell.a && cell.a.use_count() == 1 && cell.a->budget == at.budget) {
       // Nobody else sees this array, so it may grow in place.
-      std::vector<TValue>& items = cell.a->items;
+      TAggregate& array = *cell.a;
+      std::vector<TValue>& items = array.items;
       const std::size_t old = items.size();
-      if (elem->IsValueAggregate() && count > old) {
+      if (count > items.capacity()) {
+        // Counted before the cells exist; reserve gives exactly this capacity.
+        const std::size_t grow = (count - items.capacity()) * sizeof(TValue);
+        ChargeOrHalt(ctx.Budget(), grow, pos);
+        array.charged += grow;
         items.reserve(count);
-        for (std::size_t k = old; k < count; ++k) items.push_back(MakeDefault(elem));
+      }
+      if (elem->IsValueAggregate() && count > old) {
+        for (std::size_t k = old; k < count; ++k) items.push_back(MakeDefault(elem, at));
       } else {
+        std::size_t dropped = 0;
+        for (std::size_t k = count; k < old; ++k) dropped += HeapBytes(items[k].s);
         items.resize(count);
+        ctx.Budget().Release(dropped);
       }
       return {};
     }
     // A shared array is copied, as assignment gave the other holders the old one.
-    auto fresh = std::make_shared<TAggregate>();
-    fresh->items.reserve(count);
+    auto fresh = NewAggregate(at, count);
     const std::size_t old = cell.a ? cell.a->items.size() : 0;
     for (std::size_t k = 0; k < count; ++k) {
-      fresh->items.push_back(k < old ? CopyValue(cell.a->items[k], elem) : MakeDefault(elem));
+      if (k < old) {
+        TValue copy = CopyValue(cell.a->items[k], elem, at);
+        ChargeOrHalt(ctx.Budget(), HeapBytes(copy.s), pos);
+        fresh->items.push_back(std::move(copy));
+      } else {
+        fresh->items.push_back(MakeDefault(elem, at));
+      }
     }
     cell.a = std::move(fresh);
     return {};
@@ -455,6 +455,7 @@ TExprPtr MakeSucc(TResolver& r, std::vector<TExprPtr>& args, TSourcePos pos, std
 TExprPtr MakeInc(TResolver& r, std::vector<TExprPtr>& args, TSourcePos pos, bool down) {
   Arity(args, 1, 2, pos);
   r.RequireWritable(*args[0], args[0]->pos);
+  r.RequireNotForVariable(*args[0], args[0]->pos);
   if (!args[0]->type->IsOrdinal()) TResolver::Fail(args[0]->pos, msg::kOrdinalExpected);
   if (args.size() > 1) {
     if (!args[1]->type->IsInteger()) TResolver::Fail(args[1]->pos, msg::kTypeMismatch);

@@ -54,11 +54,11 @@ auto TCallExpr::Invoke(TRunContext& ctx, Take take) const {
   ctx.EnterCall(pos);
   const TDepthGuard depthGuard{ctx};
   const auto size = static_cast<std::size_t>(routine->frameSize);
-  TValue* frame = ctx.stack.Push(size);
+  TValue* frame = ctx.stack.Push(size, pos);
   const std::size_t refBase = ctx.refs.size();
   const TFrameGuard guard(ctx, frame, size, refBase);
   ctx.refs.resize(refBase + static_cast<std::size_t>(routine->refCount));
-  for (const TRoutine::TInit& init : routine->inits) frame[init.slot] = MakeDefault(init.type);
+  for (const TRoutine::TInit& init : routine->inits) frame[init.slot] = MakeDefault(init.type, ctx.At(pos));
   for (std::size_t k = 0; k < args.size(); ++k) {
     const TParam& param = routine->sig.params[k];
     const int slot = routine->paramSlots[k];
@@ -87,11 +87,14 @@ double TCallExpr::EvalReal(TRunContext& ctx) const {
 }
 
 std::string TCallExpr::EvalStr(TRunContext& ctx) const {
-  return Invoke(ctx, [](TValue& r) { return std::move(r.s); });
+  return Invoke(ctx, [&ctx](TValue& r) { return ctx.TakeString(r.s); });
 }
 
 TValue TCallExpr::Eval(TRunContext& ctx) const {
-  return Invoke(ctx, [](TValue& r) { return std::move(r); });
+  return Invoke(ctx, [&ctx](TValue& r) {
+    ctx.Budget().Release(HeapBytes(r.s));
+    return std::move(r);
+  });
 }
 
 TNativeCallExpr::TNativeCallExpr(const TSignature* s, TBuiltinFunction f, int hostSlot, TSourcePos p,
@@ -104,7 +107,7 @@ TNativeCallExpr::TNativeCallExpr(const TSignature* s, TBuiltinFunction f, int ho
 TValue TNativeCallExpr::Eval(TRunContext& ctx) const {
   const std::size_t n = args.size();
   // Temporaries come from the value stack, so a call allocates nothing.
-  TValue* temps = ctx.stack.Push(n + 1);
+  TValue* temps = ctx.stack.Push(n + 1, pos);
   const std::size_t refBase = ctx.refs.size();
   const TFrameGuard guard(ctx, temps, n + 1, refBase);
   std::array<TValue*, 16> inlineCells{};
@@ -146,11 +149,11 @@ TValue TNativeCallExpr::Eval(TRunContext& ctx) const {
 
 void RunMainBlock(const TRoutine& main, TRunContext& ctx) {
   const auto size = static_cast<std::size_t>(main.frameSize);
-  TValue* frame = ctx.stack.Push(size);
+  TValue* frame = ctx.stack.Push(size, main.pos);
   const std::size_t refBase = ctx.refs.size();
   const TFrameGuard guard(ctx, frame, size, refBase);
   ctx.refs.resize(refBase + static_cast<std::size_t>(main.refCount));
-  for (const TRoutine::TInit& init : main.inits) frame[init.slot] = MakeDefault(init.type);
+  for (const TRoutine::TInit& init : main.inits) frame[init.slot] = MakeDefault(init.type, ctx.At(main.pos));
   ctx.frame = frame;
   ctx.refBase = refBase;
   if (main.body) main.body->Exec(ctx);

@@ -16,7 +16,7 @@ void TPascalCall::SetInt(std::size_t i, std::int64_t v) { cells_[i]->i = NarrowO
 
 void TPascalCall::SetString(std::size_t i, std::string v) {
   ctx_.CheckStringLength(v.size(), pos_);
-  cells_[i]->s = std::move(v);
+  ctx_.StoreString(cells_[i]->s, std::move(v), pos_);
 }
 
 void TPascalCall::ReturnInt(std::int64_t v) { result_.i = NarrowOrdinal(v, sig_.result); }

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <vector>
 
+#include "pascal/real_text.h"
+
 namespace zkv::pascal {
 
 namespace {
@@ -214,8 +216,7 @@ void TLexer::ScanNumber(TToken& tok) {
   const std::string_view digits = src_.substr(start, pos_ - start);
   if (isReal) {
     tok.kind = TTokenKind::RealLit;
-    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), tok.real);
-    if (res.ec != std::errc()) throw TCompileError(at, std::string(msg::kInvalidNumber));
+    if (!ParseRealText(digits, tok.real)) throw TCompileError(at, std::string(msg::kInvalidNumber));
     return;
   }
   const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), tok.integer);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "pascal/messages.h"
+#include "pascal/names.h"
 
 namespace zkv::pascal {
 
@@ -38,16 +39,6 @@ struct TToken {
   bool IsChar() const { return kind == TTokenKind::StringLit && str.size() == 1; }
 };
 
-// Case-insensitive comparison of identifiers (ASCII only, like the language).
-bool SameName(std::string_view a, std::string_view b);
-
-// Hashing and equality of names without regard to case, for lookup tables.
-struct TNameHash {
-  std::size_t operator()(std::string_view name) const;
-};
-struct TNameEqual {
-  bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
-};
 
 class TLexer {
  public:

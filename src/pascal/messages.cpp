@@ -43,6 +43,10 @@ std::string ArrayLengthLimit(std::uint64_t limit) {
   return "Array length limit exceeded (" + std::to_string(limit) + ")";
 }
 
+std::string MemoryLimit(std::uint64_t limit) {
+  return "Memory limit exceeded (" + std::to_string(limit) + " bytes)";
+}
+
 std::string InvalidFloat(std::string_view text) {
   std::string out = "'";
   out.append(text);

@@ -72,6 +72,8 @@ inline constexpr std::string_view kRecordExpected = "Record type expected";
 inline constexpr std::string_view kArrayExpected = "Array type expected";
 inline constexpr std::string_view kInvalidRange = "Invalid range";
 inline constexpr std::string_view kDeclarationMismatch = "Declaration differs from forward declaration";
+inline constexpr std::string_view kForLoopAssignment = "Illegal assignment to for-loop variable";
+inline constexpr std::string_view kDuplicateCaseLabel = "Duplicate case label";
 inline constexpr std::string_view kTrailingText = "Unexpected text after declaration";
 
 // Runtime texts.
@@ -83,6 +85,7 @@ std::string StatementLimit(std::uint64_t limit);
 std::string CallDepthLimit(std::uint64_t limit);
 std::string StringLengthLimit(std::uint64_t limit);
 std::string ArrayLengthLimit(std::uint64_t limit);
+std::string MemoryLimit(std::uint64_t limit);
 inline constexpr std::string_view kNativeStackLimit = "Stack overflow";
 std::string InvalidFloat(std::string_view text);
 // Text of an exception kind with its parameter, as ExceptionToString shows it.

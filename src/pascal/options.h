@@ -22,6 +22,9 @@ struct TPascalLimits {
   std::uint32_t maxCallDepth = 1'000;
   std::size_t maxStringLength = 64u << 20;
   std::size_t maxArrayLength = 64u << 20;
+  // Bytes the run may hold at once: record and array cells (64 bytes each),
+  // the text of strings stored in variables, and the frame stack.
+  std::size_t maxMemory = 64u << 20;
   // Native stack the interpreter may use below the Run() call; keeps deep
   // recursion from overflowing the host thread's stack.
   std::size_t maxNativeStack = 6u << 20;

@@ -1,5 +1,10 @@
 #include "pascal/parser.h"
 
+#include <iterator>
+#include <map>
+#include <set>
+#include <unordered_set>
+
 #include "pascal/builtins.h"
 
 namespace zkv::pascal {
@@ -81,7 +86,7 @@ void TParser::ParseProgram() {
   }
   const TSourcePos beginPos = tok_.pos;
   Expect(TTokenKind::KwBegin, msg::kBeginExpected);
-  resolver_.BeginMain();
+  resolver_.BeginMain(beginPos);
   TStmtPtr body = ParseCompoundRest(beginPos);
   // Whatever follows "end." is not part of the program.
   if (tok_.kind != TTokenKind::Period) TResolver::Fail(tok_.pos, msg::kPeriodExpected);
@@ -219,15 +224,14 @@ const TType* TParser::ParseArrayType() {
 const TType* TParser::ParseRecordType() {
   const TSourcePos pos = tok_.pos;
   std::vector<TField> fields;
+  std::unordered_set<std::string, TNameHash, TNameEqual> seen;
   while (At(TTokenKind::Identifier)) {
     std::vector<TToken> names{ExpectIdent()};
     while (Accept(TTokenKind::Comma)) names.push_back(ExpectIdent());
     Expect(TTokenKind::Colon, msg::kColonExpected);
     const TType* t = ParseType();
     for (const TToken& n : names) {
-      for (const TField& f : fields) {
-        if (SameName(f.name, n.text)) TResolver::Fail(n.pos, msg::DuplicateIdentifier(n.text));
-      }
+      if (!seen.emplace(n.text).second) TResolver::Fail(n.pos, msg::DuplicateIdentifier(n.text));
       fields.push_back({std::string(n.text), t});
     }
     if (!Accept(TTokenKind::Semicolon)) break;
@@ -241,6 +245,7 @@ TSignature TParser::ParseHeader(bool& hasParamList, bool& resultOmitted) {
   Next();
   TSignature sig;
   sig.name = std::string(ExpectIdent().text);
+  std::unordered_set<std::string, TNameHash, TNameEqual> seen;
   hasParamList = false;
   resultOmitted = false;
   if (Accept(TTokenKind::LParen)) {
@@ -261,9 +266,7 @@ TSignature TParser::ParseHeader(bool& hasParamList, bool& resultOmitted) {
         Expect(TTokenKind::Colon, msg::kColonExpected);
         const TType* t = ParseType();
         for (const TToken& n : names) {
-          for (const TParam& p : sig.params) {
-            if (SameName(p.name, n.text)) TResolver::Fail(n.pos, msg::DuplicateIdentifier(n.text));
-          }
+          if (!seen.emplace(n.text).second) TResolver::Fail(n.pos, msg::DuplicateIdentifier(n.text));
           sig.params.push_back({std::string(n.text), t, mode});
         }
       } while (Accept(TTokenKind::Semicolon));
@@ -456,7 +459,9 @@ TStmtPtr TParser::ParseFor() {
   TExprPtr to = ParseExpression();
   Expect(TTokenKind::KwDo, msg::kDoExpected);
   resolver_.EnterLoop();
+  resolver_.BeginForBody(*var);
   TStmtPtr body = ParseStatement();
+  resolver_.EndForBody();
   resolver_.LeaveLoop();
   return resolver_.MakeFor(std::move(var), std::move(from), std::move(to), down, std::move(body), pos);
 }
@@ -469,6 +474,10 @@ TStmtPtr TParser::ParseCase() {
   s->isString = st->kind == TTypeKind::String;
   if (!s->isString && !st->IsOrdinal()) TResolver::Fail(s->selector->pos, msg::kOrdinalExpected);
   Expect(TTokenKind::KwOf, msg::kOfExpected);
+  // Labels seen so far, to refuse a label that an earlier one already covers
+  // (the first would silently win): ordinal ranges by their low end.
+  std::map<std::int64_t, std::int64_t> ordinalLabels;
+  std::set<std::string> stringLabels;
   while (!At(TTokenKind::KwElse) && !At(TTokenKind::KwEnd)) {
     TCaseStmt::TBranch branch;
     do {
@@ -477,7 +486,9 @@ TStmtPtr TParser::ParseCase() {
       if (s->isString) {
         low = resolver_.Coerce(std::move(low), &types::kString, lpos);
         if (!low->IsConstant()) TResolver::Fail(lpos, msg::kConstantExpected);
-        branch.strings.push_back(static_cast<const TConstExpr&>(*low).value.s);
+        const std::string& label = static_cast<const TConstExpr&>(*low).value.s;
+        if (!stringLabels.insert(label).second) TResolver::Fail(lpos, msg::kDuplicateCaseLabel);
+        branch.strings.push_back(label);
         continue;
       }
       const bool family = low->type->kind == st->kind && (st->kind != TTypeKind::Enum || low->type == st);
@@ -489,6 +500,13 @@ TStmtPtr TParser::ParseCase() {
         TExprPtr high = ParseExpression();
         if (high->type->kind != st->kind) TResolver::Fail(hpos, msg::kTypeMismatch);
         range.high = resolver_.ConstOrdinal(*high, hpos);
+      }
+      if (range.low <= range.high) {
+        auto next = ordinalLabels.upper_bound(range.low);
+        const bool overlapsNext = next != ordinalLabels.end() && next->first <= range.high;
+        const bool overlapsPrevious = next != ordinalLabels.begin() && std::prev(next)->second >= range.low;
+        if (overlapsNext || overlapsPrevious) TResolver::Fail(lpos, msg::kDuplicateCaseLabel);
+        ordinalLabels.emplace(range.low, range.high);
       }
       branch.ranges.push_back(range);
     } while (Accept(TTokenKind::Comma));

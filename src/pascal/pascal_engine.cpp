@@ -78,14 +78,14 @@ bool TPascalEngine::Run(const TPascalProgram& program) {
   };
   try {
     ctx.globals.reserve(program.globals.size());
-    for (const TType* t : program.globals) ctx.globals.push_back(MakeDefault(t));
+    for (const TType* t : program.globals) ctx.globals.push_back(MakeDefault(t, ctx.At(program.main.pos)));
     RunMainBlock(program.main, ctx);
   } catch (const TScriptException& e) {
     return fail(e.Text(), e.Pos());
   } catch (const TScriptHalt& h) {
     return fail(h.Text(), h.Pos());
   } catch (const std::bad_alloc&) {
-    return fail("Out of memory", {});
+    return fail("Out of memory", ctx.CurrentPos());
   }
   lastSteps_ = ctx.Steps();
   return true;

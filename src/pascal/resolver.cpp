@@ -120,12 +120,17 @@ const TType* TResolver::MakeEnum(const std::vector<TToken>& names) {
   return t;
 }
 
+bool TResolver::TooManyCells(std::uint64_t cells) const {
+  // A value of the type must fit in the run's memory as well.
+  return cells > limits_.maxArrayLength || cells > limits_.maxMemory / sizeof(TValue);
+}
+
 const TType* TResolver::MakeStaticArray(std::int64_t low, std::int64_t high, const TType* element, TSourcePos pos) {
   if (high < low) Fail(pos, msg::kInvalidRange);
   const std::uint64_t count = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low) + 1;
   const std::uint64_t cells = SaturatingMul(count == 0 ? std::numeric_limits<std::uint64_t>::max() : count,
                                             element->cellCount);
-  if (cells > limits_.maxArrayLength) Fail(pos, msg::kTypeTooLarge);
+  if (TooManyCells(cells)) Fail(pos, msg::kTypeTooLarge);
   TType* t = NewType();
   t->kind = TTypeKind::StaticArray;
   t->low = low;
@@ -146,11 +151,13 @@ const TType* TResolver::MakeRecord(std::vector<TField> fields, TSourcePos pos) {
   std::uint64_t cells = 1;
   for (const TField& f : fields) {
     cells += f.type->cellCount;
-    if (cells > limits_.maxArrayLength) Fail(pos, msg::kTypeTooLarge);
+    if (TooManyCells(cells)) Fail(pos, msg::kTypeTooLarge);
   }
   TType* t = NewType();
   t->kind = TTypeKind::Record;
   t->fields = std::move(fields);
+  t->fieldIndex.reserve(t->fields.size());
+  for (std::size_t k = 0; k < t->fields.size(); ++k) t->fieldIndex.emplace(t->fields[k].name, static_cast<int>(k));
   t->cellCount = cells;
   return t;
 }
@@ -248,7 +255,10 @@ void TResolver::EndBody(TRoutine* routine, TStmtPtr body) {
   locals_.Clear();
 }
 
-void TResolver::BeginMain() { current_ = nullptr; }
+void TResolver::BeginMain(TSourcePos pos) {
+  current_ = nullptr;
+  program_.main.pos = pos;
+}
 
 void TResolver::EndMain(TStmtPtr body) { program_.main.body = std::move(body); }
 
@@ -641,6 +651,7 @@ TStmtPtr TResolver::MakeAssign(TExprPtr target, TExprPtr value, TSourcePos pos) 
     return std::make_unique<TStrIndexAssign>(pos, std::move(si->str), std::move(si->index), std::move(value));
   }
   RequireWritable(*target, pos);
+  RequireNotForVariable(*target, pos);
   value = Coerce(std::move(value), target->type);
   if (target->type->kind == TTypeKind::String) {
     // s := s + a + b becomes an append of a + b when nothing on the right can
@@ -682,6 +693,13 @@ TStmtPtr TResolver::MakeCallStmt(TExprPtr call, TSourcePos pos) {
 void TResolver::CheckForVariable(const TExpr& var, TSourcePos pos) {
   if (!var.IsSimpleVariable() || var.readOnly) Fail(pos, msg::kVariableExpected);
   if (!var.type->IsOrdinal()) Fail(pos, msg::kOrdinalExpected);
+  RequireNotForVariable(var, pos);
+}
+
+void TResolver::RequireNotForVariable(const TExpr& target, TSourcePos pos) const {
+  for (const TExpr* v : forVariables_) {
+    if (SameVar<TLocalCell>(target, *v) || SameVar<TGlobalCell>(target, *v)) Fail(pos, msg::kForLoopAssignment);
+  }
 }
 
 TStmtPtr TResolver::MakeFor(TExprPtr var, TExprPtr from, TExprPtr to, bool down, TStmtPtr body, TSourcePos pos) {

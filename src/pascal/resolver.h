@@ -64,7 +64,7 @@ class TResolver {
   TRoutine* DeclareRoutine(TSignature sig, TSourcePos pos, bool isForward, bool hasParamList);
   void BeginBody(TRoutine* routine);
   void EndBody(TRoutine* routine, TStmtPtr body);
-  void BeginMain();
+  void BeginMain(TSourcePos pos);  // pos: the main block's `begin`
   void EndMain(TStmtPtr body);
   void Finish();
   bool InRoutine() const { return current_ != nullptr; }
@@ -105,6 +105,11 @@ class TResolver {
   TStmtPtr MakeCallStmt(TExprPtr call, TSourcePos pos);
   TStmtPtr MakeFor(TExprPtr var, TExprPtr from, TExprPtr to, bool down, TStmtPtr body, TSourcePos pos);
   void CheckForVariable(const TExpr& var, TSourcePos pos);
+  // While a for body is compiled its control variable may not be written:
+  // the loop keeps its own counter, so the write would silently be lost.
+  void BeginForBody(const TExpr& var) { forVariables_.push_back(&var); }
+  void EndForBody() { forVariables_.pop_back(); }
+  void RequireNotForVariable(const TExpr& target, TSourcePos pos) const;
   int BeginWith(const TExpr& record, TSourcePos pos);  // returns the ref slot
   void EndWith();
   void EnterLoop() { ++loopDepth_; }
@@ -117,6 +122,7 @@ class TResolver {
   TExprPtr Arithmetic(TBinOp op, TExprPtr l, TExprPtr r, TSourcePos pos);
   TExprPtr Comparison(TBinOp op, TExprPtr l, TExprPtr r, TSourcePos pos);
   TSymbol* Declare(const TToken& name, TSymbol symbol);
+  bool TooManyCells(std::uint64_t cells) const;
   TType* NewType();
   std::vector<TExprPtr> CheckArgs(const TSignature& sig, std::vector<TExprPtr> args, TSourcePos pos);
   TRoutine& Frame();
@@ -133,6 +139,7 @@ class TResolver {
   };
   std::vector<TWith> withs_;
   int loopDepth_ = 0;
+  std::vector<const TExpr*> forVariables_;
   std::vector<const TType*> setTypes_;
   std::vector<const TSignature*> hostSignatures_;  // by host slot, copied on first use
 };

@@ -11,9 +11,10 @@ constexpr std::size_t kFirstChunkCells = 64;
 constexpr std::size_t kMaxChunkCells = 8192;
 }  // namespace
 
-TValue* TValueStack::Push(std::size_t count) {
+TValue* TValueStack::Push(std::size_t count, TSourcePos pos) {
   if (chunks_.empty()) {
     const std::size_t size = std::max(count, kFirstChunkCells);
+    ChargeOrHalt(budget_, size * sizeof(TValue), pos);
     chunks_.push_back({std::make_unique<TValue[]>(size), size, 0});
     current_ = 0;
   }
@@ -25,6 +26,8 @@ TValue* TValueStack::Push(std::size_t count) {
     }
     if (chunks_[next].size < count) {
       const std::size_t size = std::max(count, std::min(chunks_[current_].size * 2, kMaxChunkCells));
+      ChargeOrHalt(budget_, size * sizeof(TValue), pos);
+      budget_.Release(chunks_[next].size * sizeof(TValue));
       chunks_[next].cells = std::make_unique<TValue[]>(size);
       chunks_[next].size = size;
     }
@@ -37,24 +40,27 @@ TValue* TValueStack::Push(std::size_t count) {
 }
 
 void TValueStack::Pop(TValue* base, std::size_t count) {
+  std::size_t released = 0;
   for (std::size_t k = 0; k < count; ++k) {
     TValue& v = base[k];
     v.i = 0;
     v.r = 0;
-    if (v.s.capacity() > std::string().capacity()) {
+    if (const std::size_t heap = HeapBytes(v.s); heap > 0) {
+      released += heap;
       std::string().swap(v.s);  // gives big strings back at once
     } else {
       v.s.clear();
     }
     if (v.a) v.a.reset();
   }
+  budget_.Release(released);
   TChunk& c = chunks_[current_];
   c.used -= count;
   if (c.used == 0 && current_ > 0) --current_;
 }
 
 TRunContext::TRunContext(const TPascalLimits& limits, const THostFunctionTable* hosts)
-    : limits_(limits), hosts_(hosts) {}
+    : budget_(limits.maxMemory), stack(budget_), limits_(limits), hosts_(hosts) {}
 
 void TRunContext::SetNativeStackBase(const void* base) { nativeBase_ = reinterpret_cast<std::uintptr_t>(base); }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pascal/memory_budget.h"
 #include "pascal/messages.h"
 #include "pascal/options.h"
 #include "pascal/value.h"
@@ -19,7 +20,9 @@ class THostFunctionTable;
 // valid while deeper calls push more frames.
 class TValueStack {
  public:
-  TValue* Push(std::size_t count);
+  explicit TValueStack(TMemoryBudget& budget) : budget_(budget) {}
+  // New chunks are counted against the budget; pos is where a run over it stops.
+  TValue* Push(std::size_t count, TSourcePos pos);
   // Frees the strings and aggregates of the topmost frame.
   void Pop(TValue* base, std::size_t count);
 
@@ -29,6 +32,7 @@ class TValueStack {
     std::size_t size = 0;
     std::size_t used = 0;
   };
+  TMemoryBudget& budget_;
   std::vector<TChunk> chunks_;
   std::size_t current_ = 0;
 };
@@ -38,8 +42,12 @@ class TRunContext {
   TRunContext(const TPascalLimits& limits, const THostFunctionTable* hosts);
 
   void Tick(TSourcePos pos) {
+    current_ = pos;
     if (++steps_ > limits_.maxStatements) HaltStatements(pos);
   }
+  // The statement that ran last, for failures that carry no position of
+  // their own (the allocator running out of memory).
+  TSourcePos CurrentPos() const { return current_; }
   void EnterCall(TSourcePos pos);
   void LeaveCall() { --depth_; }
 
@@ -47,6 +55,29 @@ class TRunContext {
     if (length > limits_.maxStringLength) HaltString(pos);
   }
   void CheckArrayLength(std::int64_t length, TSourcePos pos) const;
+
+  TAllocation At(TSourcePos pos) { return {&budget_, pos}; }
+  TMemoryBudget& Budget() { return budget_; }
+  // Stores text into a variable's cell, counting the change in its heap bytes.
+  void StoreString(std::string& cell, std::string&& text, TSourcePos pos) {
+    const std::size_t before = HeapBytes(cell);
+    cell = std::move(text);
+    Recount(before, cell, pos);
+  }
+  // After a cell's text changed in place: counts how its heap bytes moved.
+  void Recount(std::size_t heapBefore, const std::string& cell, TSourcePos pos) {
+    const std::size_t after = HeapBytes(cell);
+    if (after > heapBefore) {
+      ChargeOrHalt(budget_, after - heapBefore, pos);
+    } else {
+      budget_.Release(heapBefore - after);
+    }
+  }
+  // Text leaving a counted cell for a temporary.
+  std::string TakeString(std::string& cell) {
+    budget_.Release(HeapBytes(cell));
+    return std::move(cell);
+  }
 
   [[noreturn]] static void Throw(TExceptionKind kind, std::string param, TSourcePos pos);
   [[noreturn]] static void ThrowText(TExceptionKind kind, std::string_view text, TSourcePos pos) {
@@ -64,6 +95,11 @@ class TRunContext {
   void BeginHandling(const TScriptException& e) { handling_.push_back(e); }
   void EndHandling() { handling_.pop_back(); }
 
+  // Declared first so that it outlives every value that counts against it.
+ private:
+  TMemoryBudget budget_;
+
+ public:
   std::vector<TValue> globals;
   TValue* frame = nullptr;
   std::vector<TRef> refs;
@@ -77,6 +113,7 @@ class TRunContext {
   TPascalLimits limits_;
   const THostFunctionTable* hosts_;
   std::uint64_t steps_ = 0;
+  TSourcePos current_;
   std::uint32_t depth_ = 0;
   std::uintptr_t nativeBase_ = 0;
   std::vector<TScriptException> handling_;

@@ -1,21 +1,17 @@
 #include "pascal/scope.h"
 
-#include "pascal/lexer.h"
-
 namespace zkv::pascal {
 
 TSymbol* TScope::Find(std::string_view name) {
-  // Scopes of scripts hold a handful of names; a scan beats hashing here.
-  for (TSymbol& s : symbols_) {
-    if (SameName(s.name, name)) return &s;
-  }
-  return nullptr;
+  const auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 TSymbol* TScope::Add(TSymbol symbol) {
   if (Find(symbol.name) != nullptr) return nullptr;
-  symbols_.push_back(std::move(symbol));
-  return &symbols_.back();
+  TSymbol& added = symbols_.emplace_back(std::move(symbol));
+  byName_.emplace(added.name, &added);
+  return &added;
 }
 
 }  // namespace zkv::pascal

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <deque>
+#include <string_view>
+#include <unordered_map>
+
+#include "pascal/lexer.h"
 
 #include "pascal/types.h"
 #include "pascal/value.h"
@@ -33,10 +36,16 @@ class TScope {
   TSymbol* Find(std::string_view name);
   // Returns nullptr when the name is already declared in this scope.
   TSymbol* Add(TSymbol symbol);
-  void Clear() { symbols_.clear(); }
+  void Clear() {
+    byName_.clear();
+    symbols_.clear();
+  }
 
  private:
   std::deque<TSymbol> symbols_;  // pointers to symbols stay valid as scopes grow
+  // Indexed so that compile time stays linear in the number of declarations
+  // of a script that comes from a device; the keys view the names in symbols_.
+  std::unordered_map<std::string_view, TSymbol*, TNameHash, TNameEqual> byName_;
 };
 
 }  // namespace zkv::pascal

@@ -24,9 +24,9 @@ void StoreValue(TRunContext& ctx, TValue& cell, const TType* target, TStoreKind 
   switch (kind) {
     case TStoreKind::Ordinal: cell.i = NarrowOrdinal(value.EvalInt(ctx), target); break;
     case TStoreKind::Real: cell.r = value.EvalReal(ctx); break;
-    case TStoreKind::String: cell.s = value.EvalStr(ctx); break;
+    case TStoreKind::String: ctx.StoreString(cell.s, value.EvalStr(ctx), value.pos); break;
     case TStoreKind::Shared: cell.a = value.Eval(ctx).a; break;
-    case TStoreKind::Copy: cell = CopyValue(value.Eval(ctx), target); break;
+    case TStoreKind::Copy: cell = CopyValue(value.Eval(ctx), target, ctx.At(value.pos)); break;
   }
 }
 
@@ -53,7 +53,7 @@ TFlow TAssignStmt::Exec(TRunContext& ctx) const {
     case TStoreKind::String: {
       std::string v = value->EvalStr(ctx);
       std::shared_ptr<TAggregate> keep;
-      target->Ref(ctx, &keep).s = std::move(v);
+      ctx.StoreString(target->Ref(ctx, &keep).s, std::move(v), pos);
       break;
     }
     case TStoreKind::Shared: {
@@ -63,7 +63,7 @@ TFlow TAssignStmt::Exec(TRunContext& ctx) const {
       break;
     }
     case TStoreKind::Copy: {
-      TValue v = CopyValue(value->Eval(ctx), target->type);
+      TValue v = CopyValue(value->Eval(ctx), target->type, ctx.At(pos));
       std::shared_ptr<TAggregate> keep;
       target->Ref(ctx, &keep) = std::move(v);
       break;
@@ -78,12 +78,14 @@ TFlow TAppendStmt::Exec(TRunContext& ctx) const {
   std::shared_ptr<TAggregate> keep;
   std::string& s = target->Ref(ctx, &keep).s;
   ctx.CheckStringLength(s.size() + piece->size(), pos);
+  const std::size_t heapBefore = HeapBytes(s);
   if (&*piece == &s) {
     const std::string copy = s;
     s += copy;
   } else {
     s += *piece;
   }
+  ctx.Recount(heapBefore, s, pos);
   return TFlow::Normal;
 }
 

@@ -68,10 +68,8 @@ const std::vector<TTypeAlias>& Builtins() {
 }  // namespace types
 
 int TType::FieldIndex(std::string_view fieldName) const {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (SameName(fields[i].name, fieldName)) return static_cast<int>(i);
-  }
-  return -1;
+  const auto it = fieldIndex.find(fieldName);
+  return it == fieldIndex.end() ? -1 : it->second;
 }
 
 bool SameType(const TType* a, const TType* b) {

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "pascal/names.h"
 
 namespace zkv::pascal {
 
@@ -43,6 +46,9 @@ struct TType {
   std::int64_t high = 0;
   const TType* element = nullptr;  // arrays: element type; sets: base type
   std::vector<TField> fields;      // records
+  // Field numbers by name, so that a record of many fields costs no scans;
+  // the keys view the names in fields.
+  std::unordered_map<std::string_view, int, TNameHash, TNameEqual> fieldIndex;
   std::vector<std::string> enumNames;
   std::uint64_t cellCount = 1;     // values a record or static array holds, nested included
 

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "pascal/memory_budget.h"
+#include "pascal/messages.h"
+
 namespace zkv::pascal {
 
 struct TType;
@@ -24,9 +27,29 @@ struct TValue {
 };
 
 struct TAggregate {
+  TAggregate() = default;
+  TAggregate(const TAggregate&) = delete;
+  TAggregate& operator=(const TAggregate&) = delete;
+  ~TAggregate();
+
   std::vector<TValue> items;
   std::bitset<256> bits;  // sets
+  // The run's budget the cells and the strings stored in them are counted
+  // against; none for the constants the compiler builds.
+  TMemoryBudget* budget = nullptr;
+  std::size_t charged = 0;  // bytes of the aggregate and its cells
 };
+
+// Where values made while a script runs are counted; at compile time there
+// is no budget. pos is where a run over its budget stops.
+struct TAllocation {
+  TMemoryBudget* budget = nullptr;
+  TSourcePos pos;
+};
+
+// An aggregate with room for `cells` cells, counted against the budget before
+// anything is allocated.
+std::shared_ptr<TAggregate> NewAggregate(const TAllocation& at, std::size_t cells);
 
 // Where a var parameter or a `with` record lives. `keep` holds the aggregate
 // that owns *p so that the cell stays valid even if the script replaces the
@@ -37,8 +60,8 @@ struct TRef {
 };
 
 // The zero value of a type: records and static arrays get their cells.
-TValue MakeDefault(const TType* t);
+TValue MakeDefault(const TType* t, const TAllocation& at = {});
 // Copies a value of type t: aggregates with value semantics get new cells.
-TValue CopyValue(const TValue& v, const TType* t);
+TValue CopyValue(const TValue& v, const TType* t, const TAllocation& at = {});
 
 }  // namespace zkv::pascal

@@ -5,6 +5,7 @@
 
 #include "model/integer_conversion.h"
 #include "model/key_compare.h"
+#include "model/yaml_reader.h"
 #include "validation/error_template.h"
 #include "validation/script_host.h"
 #include "validation/split_list.h"
@@ -201,12 +202,15 @@ std::int32_t TConfigValidator::Validate(std::string_view confName, std::string_v
 
   std::string unknownList;
   const std::int32_t index = FindValueIndex(confName, rulePath);
-  const bool described = index >= 0 && resolution == 0;
+  // The reader places lines deeper than its cap at the cap: such a node sits
+  // where another node's rules apply, so no rule may pass it.
+  const bool beyondCap = static_cast<std::size_t>(std::count(path.begin(), path.end(), ':')) >= TYAMLReader::kMaxDepth;
+  const bool described = index >= 0 && resolution == 0 && !beyondCap;
   if (described) CheckChildrenAndType(values_[static_cast<std::size_t>(index)], confName, path, file, *node, unknownList);
   if (!described) AddError(23, unknownList, confName, path, value, "", -1, "", "", -1);
 
   // The check script runs after every other step, whatever they found.
-  if (TCatYAMLNestedObject* current = file.FindNode(path)) {
+  if (TCatYAMLNestedObject* current = beyondCap ? nullptr : file.FindNode(path)) {
     const std::string_view onCheck = current->Rule().OnCheck.view();
     if (onCheck.find("$SCRIPT") != std::string_view::npos) {
       const std::string script = ScriptText(ScriptNameIn(onCheck));

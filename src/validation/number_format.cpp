@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "model/key_compare.h"
+#include "validation/blanks.h"
 
 namespace zkv {
 
@@ -30,7 +30,7 @@ bool TryConvertFloat(std::string_view text, const TNumberFormat& format, double&
   const std::string_view thousands = format.Thousands;
   if (decimal != "." && text.find('.') != std::string_view::npos) return false;
   if (!thousands.empty() && thousands != decimal && text.find(thousands) != std::string_view::npos) return false;
-  text = TrimSpaces(text);
+  text = TrimSpacesAndTabs(text);
 
   // Rewritten in the locale-free form std::from_chars reads: "-" only, "."
   // as the point, and "0" in front of a bare fraction.
@@ -112,8 +112,11 @@ bool TryConvertFloat(std::string_view text, const TNumberFormat& format, double&
 }
 
 std::string FloatToText(double value, const TNumberFormat& format) {
-  char buffer[64];
-  const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  // Plain notation, shortest digits that read back the same: engineers read
+  // these bounds, and 2000000000 must not appear as 2e+09. Room for the
+  // longest double written out in full.
+  char buffer[400];
+  const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   if (ec != std::errc()) return std::string();
   std::string text;
   const std::string_view decimal = format.Decimal.empty() ? std::string_view(".") : format.Decimal;

@@ -48,6 +48,7 @@ TScriptHost::TScriptHost() {
   limits.maxCallDepth = 256;
   limits.maxStringLength = 16u << 20;
   limits.maxArrayLength = 1u << 20;
+  limits.maxMemory = 32u << 20;
   RegisterHostFunctions(engine_, context_);
 }
 
@@ -86,12 +87,13 @@ std::int32_t TScriptHost::RunScript(TYAMLFile* rules, TYAMLFile* config, TCatYAM
   std::int32_t result = 0;
   if (compiled.program) {
     if (!engine_.Run(*compiled.program)) {
-      // A failure while running is the script's own affair, except when a
-      // limit stopped it: that is reported like a script that did not compile.
+      // A failure while running is the script's own affair: the code it set
+      // stands. A limit that stopped it is logged, and without a code of its
+      // own the script is reported like one that did not compile.
       const pascal::TPascalRuntimeError& error = engine_.RuntimeError();
       if (IsLimitError(error.text)) {
         WriteDebugLog("Script Executor: " + context_.Executor + " - script stopped: " + error.text);
-        result = -1;
+        if (context_.ErrorCode == 0) result = -1;
       }
     }
   } else {

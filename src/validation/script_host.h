@@ -2,9 +2,10 @@
 // functions, one run at a time, for the whole process.
 //
 // Compiled programs are kept by script text, so a check script that runs for
-// every node of a configuration is compiled once. A script that runs too long
-// or recurses too deep is stopped by the engine's limits: a rules file that
-// comes with a device must never freeze the tool.
+// every node of a configuration is compiled once. A script that runs too
+// long, recurses too deep or holds too much memory is stopped by the
+// engine's limits: a rules file that comes with a device must never freeze
+// the tool.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,9 @@ class TScriptHost : public IScriptHost {
   TScriptHost();
   ~TScriptHost() override;
 
-  // Result -1 when the script did not compile (or a limit stopped it),
-  // otherwise the error code the script left (0 when it set none).
+  // Result -1 when the script did not compile, or when a limit stopped it
+  // before it set an error code; otherwise the error code the script left
+  // (0 when it set none).
   std::int32_t RunScript(TYAMLFile* rules, TYAMLFile* config, TCatYAMLNestedObject* node, const std::string& scriptText,
                          const TScriptProcessorParams& params, std::string& returnMessage,
                          std::vector<std::string>* compilerMessages) override;

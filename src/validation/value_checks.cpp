@@ -3,7 +3,7 @@
 #include <array>
 
 #include "model/integer_conversion.h"
-#include "model/key_compare.h"
+#include "validation/blanks.h"
 #include "validation/regex_pattern.h"
 
 namespace zkv {
@@ -86,7 +86,7 @@ bool CheckMulticast(std::string_view value) {
 }
 
 bool CheckBool(std::string_view value) noexcept {
-  const std::string_view word = TrimSpaces(value);
+  const std::string_view word = TrimSpacesAndTabs(value);
   return word == "true" || word == "false" || word == "yes" || word == "no";
 }
 

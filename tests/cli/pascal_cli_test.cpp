@@ -64,7 +64,14 @@ TEST(PascalCliTest, ReadsStandardInput) {
 TEST(PascalCliTest, MissingFileAndBadLimit) {
   EXPECT_EQ(RunCli({"pascal", "/nonexistent/script.pas"}).exitCode, 1);
   TempDir dir;
-  EXPECT_NE(RunCli({"pascal", dir.Write("s.pas", "begin end."), "--max-depth", "0"}).exitCode, 0);
+  const std::string script = dir.Write("s.pas", "begin end.");
+  // A refused limit is a usage error naming the whole-number range.
+  const CliRun statements = RunCli({"pascal", script, "--max-statements", "0"});
+  EXPECT_EQ(statements.exitCode, 2);
+  EXPECT_NE(statements.err.find("Value 0 not in range 1 to 18446744073709551615"), std::string::npos) << statements.err;
+  const CliRun depth = RunCli({"pascal", script, "--max-depth", "0"});
+  EXPECT_EQ(depth.exitCode, 2);
+  EXPECT_NE(depth.err.find("Value 0 not in range 1 to 4294967295"), std::string::npos) << depth.err;
 }
 
 }  // namespace

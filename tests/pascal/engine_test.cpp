@@ -44,6 +44,12 @@ TPascalLimits With(std::uint64_t statements, std::uint32_t depth, std::size_t st
   return l;
 }
 
+TPascalLimits WithMemory(std::size_t bytes) {
+  TPascalLimits l = With(10'000'000, 100, 1u << 20, 1u << 20);
+  l.maxMemory = bytes;
+  return l;
+}
+
 const TLimitCase kLimitCases[] = {
     {"endless_while", "begin while True do ; end.", With(1000, 100, 100, 100), "Statement limit exceeded (1000)"},
     {"endless_repeat", "begin repeat until False; end.", With(1000, 100, 100, 100), "Statement limit exceeded (1000)"},
@@ -63,6 +69,20 @@ const TLimitCase kLimitCases[] = {
      "String length limit exceeded (1000)"},
     {"array_by_setlength", "var a: array of Integer; begin SetLength(a, 101); end.", With(1000, 100, 1000, 100),
      "Array length limit exceeded (100)"},
+    // One budget in bytes for everything the run holds, each object within its own limit.
+    {"arrays_share_the_memory_budget", "var a, b, c: array of Integer; begin SetLength(a, 6000); SetLength(b, 6000); SetLength(c, 6000); end.",
+     WithMemory(1 << 20), "Memory limit exceeded (1048576 bytes)"},
+    {"strings_in_array_cells", "var a: array of string; i: Integer; begin SetLength(a, 100); for i := 0 to 99 do a[i] := StringOfChar('x', 20000); end.",
+     WithMemory(1 << 20), "Memory limit exceeded (1048576 bytes)"},
+    {"strings_in_variables_and_records", "type R = record s, t: string; end; var x, y, z: R;"
+     " begin x.s := StringOfChar('x', 300000); x.t := x.s; y := x; z := y; end.",
+     WithMemory(1 << 20), "Memory limit exceeded (1048576 bytes)"},
+    {"string_grown_in_place", "var s: string; begin while True do begin s := s + StringOfChar('y', 20000); Insert('z', s, 1); end; end.",
+     WithMemory(1 << 20), "Memory limit exceeded (1048576 bytes)"},
+    {"frames_of_deep_recursion", "procedure P(n: Integer); var a: array[1..1000] of Integer; begin if n > 0 then P(n - 1); end; begin P(50); end.",
+     WithMemory(1 << 20), "Memory limit exceeded (1048576 bytes)"},
+    {"memory_limit_not_catchable", "var a: array of Integer; begin try SetLength(a, 100000); except WriteDebugLog('caught'); end; end.",
+     WithMemory(1 << 20), "Memory limit exceeded (1048576 bytes)"},
 };
 
 class LimitTest : public ::testing::TestWithParam<TLimitCase> {};
@@ -106,6 +126,49 @@ TEST(LimitTest, StaticTypeBeyondArrayLimitDoesNotCompile) {
   const TScriptResult r = RunScript("var a: array[1..100, 1..100] of Integer; begin end.", {}, limits);
   EXPECT_FALSE(r.compiled);
   EXPECT_EQ(r.messages.front(), "[Error] (1:14): Type too large");
+}
+
+// What a run gives back is counted as free again: these scripts allocate far
+// more than their budget in total, but never hold much of it at once.
+TEST(LimitTest, ReleasedMemoryCountsAsFree) {
+  const char* const scripts[] = {
+      "function F(n: Integer): string; begin Result := StringOfChar('x', 2000) + IntToStr(n); end;"
+      " var i: Integer; s: string; begin for i := 1 to 1000 do s := F(i); WriteDebugLog(IntToStr(Length(s))); end.",
+      "var a: array of string; i: Integer; begin for i := 1 to 300 do begin SetLength(a, 100); a[i mod 100] := StringOfChar('x', 5000);"
+      " SetLength(a, 1); SetLength(a, 0); end; WriteDebugLog(IntToStr(Length(a))); end.",
+      "type R = record s: string; n: array[1..50] of Integer; end; procedure P(r: R); begin end;"
+      " var x, y: R; i: Integer; begin x.s := StringOfChar('x', 5000); for i := 1 to 300 do begin y := x; P(y); end; WriteDebugLog(IntToStr(Length(y.s))); end.",
+      "var s: string; i: Integer; begin for i := 1 to 300 do begin s := StringOfChar('x', 5000); Insert('y', s, 3); Delete(s, 1, 4000);"
+      " SetLength(s, 9000); s := s + s; end; WriteDebugLog(IntToStr(Length(s))); end.",
+      "var a, b: array of Integer; i: Integer; begin for i := 1 to 50 do begin SetLength(a, 5000); b := a; SetLength(b, 6000); SetLength(a, 0); end;"
+      " WriteDebugLog(IntToStr(Length(b))); end.",
+  };
+  const char* const outputs[] = {"2004", "0", "5000", "18000", "6000"};
+  for (std::size_t k = 0; k < std::size(scripts); ++k) {
+    const TScriptResult r = RunScript(scripts[k], {}, WithMemory(1 << 20));
+    ASSERT_TRUE(r.compiled) << r.messages.front();
+    EXPECT_TRUE(r.ran) << scripts[k] << ": " << r.error.text;
+    EXPECT_EQ(r.output, outputs[k]) << scripts[k];
+  }
+}
+
+// The run stops at the statement that asked for the memory.
+TEST(LimitTest, MemoryLimitNamesTheAllocatingStatement) {
+  const TScriptResult r = RunScript("var a: array of Integer;\nbegin\n  SetLength(a, 10);\n  SetLength(a, 100000);\nend.", {},
+                                    WithMemory(1 << 20));
+  EXPECT_FALSE(r.ran);
+  EXPECT_EQ(r.error.text, "Memory limit exceeded (1048576 bytes)");
+  EXPECT_EQ(r.error.row, 4);
+  EXPECT_EQ(r.error.col, 3);
+}
+
+// With the default limits a value that cannot fit in the memory budget does
+// not compile, and the largest dynamic array is stopped by the budget.
+TEST(LimitTest, DefaultBudgetBoundsTheLargestValues) {
+  EXPECT_EQ(RunScript("var a: array[1..2000000] of Integer; begin end.").messages.front(), "[Error] (1:14): Type too large");
+  const TScriptResult r = RunScript("var a: array of Integer; begin SetLength(a, 67108864); end.");
+  EXPECT_FALSE(r.ran);
+  EXPECT_EQ(r.error.text, "Memory limit exceeded (67108864 bytes)");
 }
 
 // Input shaped to make a recursive compiler recurse without bound.

@@ -17,6 +17,7 @@ const char* const kPrelude = "procedure L(s: string); begin WriteDebugLog(s); en
 
 const TCase kCases[] = {
     // ---- lexing
+    {"for_variable_writable_after_its_loop", "var i: Integer; begin for i := 1 to 3 do ; i := 7; Inc(i); L(IntToStr(i)); end.", "8"},
     {"keywords_any_case", "BEGIN l('a'); If TRUE tHeN L('b') END.", "a\nb"},
     {"comments_all_kinds", "begin {x} (* y *) L('a'); // rest\n L('b'); end.", "a\nb"},
     {"line_comment_runs_to_end_of_joined_script", "begin L('a'); // L('b'); end. end.\nL('c'); end.", "a\nc"},
@@ -152,6 +153,14 @@ const TCase kCases[] = {
      "42 -1 -1 7 -9000000000 5 -16"},
     {"float_conversions", "begin L(FloatToStr(StrToFloat(' 2.5 ')) + ' ' + FloatToStr(1/3.0) + ' ' + FloatToStr(-1e-7) + ' ' + FloatToStr(100)); end.",
      "2.5 0.333333333333333 -1E-7 100"},
+    {"float_to_str_fixed_from_1e_minus_5_below_1e15",
+     "begin L(FloatToStr(0.00001) + ' ' + FloatToStr(0.000015) + ' ' + FloatToStr(0.0000015) + ' ' + FloatToStr(-0.00001));"
+     " L(FloatToStr(123456789012345) + ' ' + FloatToStr(1e15) + ' ' + FloatToStr(1.5e20) + ' ' + FloatToStr(0.1 + 0.2) + ' ' + FloatToStr(99999.5)); end.",
+     "0.00001 0.000015 1.5E-6 -0.00001\n123456789012345 1E15 1.5E20 0.3 99999.5"},
+    {"negative_zero_prints_as_zero", "begin L(FloatToStr(Int(-0.5)) + ' ' + FloatToStr(-0.0) + ' ' + FloatToStr(-1e-400)); end.", "0 0 0"},
+    {"underflow_is_zero_subnormals_kept",
+     "begin L(FloatToStr(1e-400) + ' ' + FloatToStr(StrToFloat('1e-400')) + ' ' + FloatToStr(StrToFloat(' -0.00001e-320 ')) + ' ' + FloatToStr(4.9e-324)); end.",
+     "0 0 0 4.94065645841247E-324"},
     {"copy_pos_delete_insert",
      "var s: string; begin s := 'Hello World'; L(Copy(s, 7, 100) + '|' + Copy(s, 0, 2) + '|' + Copy(s, 20, 1) + '|' + Copy(s, 3, -1) + '|' + Copy(s, 5));"
      " L(IntToStr(Pos('o', s)) + IntToStr(Pos('xyz', s)) + IntToStr(Pos('', s)));"

@@ -42,7 +42,7 @@ TEST(FloatConversion, Table) {
       {"point", kPlainC, "1e-400", true, 0},  // too small for a double reads as zero
       {"point", kPlainC, "0.0000000000000000000001e-390", true, 0},
       {"point", kPlainC, "1,5", false, 0},
-      {"point", kPlainC, "\t1.5", false, 0},  // only blanks are ignored
+      {"point", kPlainC, "\t1.5 \t", true, 1.5},  // tabs are blanks too
       {"point", kPlainC, "1.5x", false, 0},
       {"point", kPlainC, "1 5", false, 0},
       {"point", kPlainC, "- 1", false, 0},
@@ -129,7 +129,10 @@ TEST(FloatToText, ShortestFormWithTheRegionalSeparator) {
       {-2147483648.0, kCommaPoint, "-2147483648"},
       {2147483647.0, kPlainC, "2147483647"},
       {0, kPlainC, "0"},
-      {1e20, kPlainC, "1e+20"},
+      {1e20, kPlainC, "100000000000000000000"},  // bounds are read by people: no exponents
+      {100000, kPlainC, "100000"},
+      {2000000000, kCommaPoint, "2000000000"},
+      {0.00001, kCommaPoint, "0,00001"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FloatToText(c.value, c.format), c.text) << c.value;

@@ -145,15 +145,29 @@ TEST_F(ScriptHostTest, CompileErrorsGoToTheCallerAndTheLog) {
 }
 
 TEST_F(ScriptHostTest, LimitsStopRunawayScripts) {
-  for (const char* script : {"begin while true do ; end.", "procedure P; begin P; end; begin P; end.",
-                             "var s: string; begin s := 'x'; while true do s := s + s; end."}) {
+  struct TCase {
+    std::string script;
+    std::int32_t result;  // -1 without a code of the script's own, else the code it set
+  };
+  // Each array is within the array limit; together they pass the memory budget.
+  const std::string arrays = "var a, b, c: array of Integer; begin ";
+  const std::string growArrays = "SetLength(a, 200000); SetLength(b, 200000); SetLength(c, 200000); end.";
+  const TCase cases[] = {
+      {"begin while true do ; end.", -1},
+      {"procedure P; begin P; end; begin P; end.", -1},
+      {"var s: string; begin s := 'x'; while true do s := s + s; end.", -1},
+      {arrays + growArrays, -1},
+      {"begin CatReturnErrorCode(7); while true do ; end.", 7},
+      {arrays + "CatReturnErrorCode(8); " + growArrays, 8},
+  };
+  for (const TCase& c : cases) {
     log_.clear();
     std::int32_t result = 0;
-    Run("net", script, &result);
-    EXPECT_EQ(result, -1) << script;
+    Run("net", c.script, &result);
+    EXPECT_EQ(result, c.result) << c.script;
     bool reported = false;
     for (const std::string& line : log_) reported |= line.find("script stopped") != std::string::npos;
-    EXPECT_TRUE(reported) << script;
+    EXPECT_TRUE(reported) << c.script;
   }
   // An ordinary runtime error is the script's affair: the error code set before it stands.
   std::int32_t result = 0;

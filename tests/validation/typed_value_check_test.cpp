@@ -75,6 +75,7 @@ TEST(CheckTypedValue, SingleValues) {
   const TRange reversed{"5", "1"};
   const TRange zeroToFive{"0", "5"};
   const TRange unbounded{"e", "e"};
+  const TRange large{"100000", "2000000000"};
   const ScalarCase cases[] = {
       {"int", "1", kOneToTen, kPoint, Expect::Pass, "", ""},
       {"int", "10", kOneToTen, kPoint, Expect::Pass, "", ""},
@@ -88,6 +89,13 @@ TEST(CheckTypedValue, SingleValues) {
       {"int", "1,2", kNoRange, kPoint, Expect::Format, "", ""},   // a single value is not split
       {"int", "", kNoRange, kPoint, Expect::Format, "", ""},
       {"int", "99", unbounded, kPoint, Expect::Pass, "", ""},
+      {"int", "0X2A", kNoRange, kPoint, Expect::Format, "", ""},  // "0x" is a prefix, "0X" is not
+      {"int", "0x2A", kNoRange, kPoint, Expect::Pass, "", ""},
+      {"int", "X2A", kNoRange, kPoint, Expect::Pass, "", ""},
+      {"int", "5", large, kPoint, Expect::Range, "100000", "2000000000"},
+      {"float", "5", large, kPoint, Expect::Range, "100000", "2000000000"},  // bounds in full, no exponent
+      {"float", "\t1.5\t", zeroToFive, kPoint, Expect::Pass, "", ""},       // tabs are blanks for every type
+      {"bool", "\tyes", kNoRange, kPoint, Expect::Pass, "", ""},
       {"float", "0,5", zeroToFive, kComma, Expect::Pass, "", ""},
       {"float", "5,5", zeroToFive, kComma, Expect::Range, "0", "5"},
       {"float", "-0,5", zeroToFive, kComma, Expect::Range, "0", "5"},

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "model/yaml_reader.h"
 #include "validation/config_validator.h"
 #include "validation/script_host.h"
 #include "validator_fixture.h"
@@ -34,6 +35,37 @@ TEST(ValidatorBadInput, TenThousandChildEntriesAndChildren) {
   ASSERT_EQ(l.validator->Values()[1].OptionalParams.size(), static_cast<std::size_t>(kItems / 2));
   EXPECT_EQ(l.Validate("net"), (Errors{"E1 p4|net|||-1||", "E22 extra|net|||-1||"}));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// Lines deeper than the reader's cap are placed at the cap, where other
+// nodes' rules apply: such a node must fail as not described, whatever its
+// value, while a node at the cap is still checked by its rules.
+TEST(ValidatorBadInput, NodesBeyondTheDepthCapAreNotDescribed) {
+  const std::size_t cap = TYAMLReader::kMaxDepth;
+  // A top-level v lets the deep v's pass rule resolution by their last segment.
+  std::string config = "v: 1\n";
+  std::string path;
+  for (std::size_t level = 0; level + 1 < cap; ++level) {
+    config += std::string(level, ' ') + "k" + std::to_string(level) + ":\n";
+    path += (level ? ":k" : "k") + std::to_string(level);
+  }
+  config += std::string(cap - 1, ' ') + "v: abc\n";   // at the cap
+  config += std::string(cap - 1, ' ') + "w:\n";
+  config += std::string(cap + 5, ' ') + "v: 7\n";     // beyond it
+  test::Loaded l = LoadWithValidator("network.yaml:\n  k0:\n    cat_type: var\n  v:\n    cat_type: int\n" +
+                                         EchoTemplates({3, 23}),
+                                     config);
+  // The long common path is shown as P.
+  const auto validate = [&](const std::string& tail) {
+    Errors errors = l.Validate(path + tail);
+    for (std::string& e : errors) {
+      if (const std::size_t at = e.find(path); at != std::string::npos) e.replace(at, path.size(), "P");
+    }
+    return errors;
+  };
+  EXPECT_EQ(validate(":v"), (Errors{"E3 |P:v|abc||-1||"}));
+  ASSERT_NE(l.file->FindNode(path + ":w:v"), nullptr);
+  EXPECT_EQ(validate(":w:v"), (Errors{"E23 |P:w:v|7||-1||"}));
 }
 
 TEST(ValidatorBadInput, TemplatesOfDollarSigns) {

@@ -110,7 +110,9 @@ TEST(CheckBool, LowerCaseWordsWithBlanksAround) {
                              {"0", false},
                              {"ye", false},
                              {"yes no", false},
-                             {"\tyes", false},  // only blanks are ignored, not tabs
+                             {"\tyes", true},  // tabs are blanks, as for every other type
+                             {"no\t ", true},
+                             {"\nyes", false},
                              {"yes\0"s, false},
                              {"", false},
                              {"   ", false},
@@ -131,7 +133,8 @@ TEST(CheckInteger, UsesTheIntegerConversionAndGivesTheNumber) {
       {" 42", true, 42},          {"42 ", false, 0},          {"$2A", true, 42},
       {"-0x10", true, -16},       {"2147483647", true, INT32_MAX}, {"2147483648", false, 0},
       {"-2147483648", true, INT32_MIN}, {"", false, 0},       {"-", false, 0},
-      {"1.0", false, 0},
+      {"1.0", false, 0},          {"0X2A", false, 0},         {"X2A", true, 42},
+      {"\t7", true, 7},
   };
   for (const IntCase& c : cases) {
     EXPECT_EQ(CheckInteger(c.value), c.passes) << c.value;
