@@ -75,6 +75,44 @@ void BM_FindEveryPath(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * paths.size()));
 }
 
+// One sequence of `items` three-key mappings, as devices keep tables of tags,
+// registers or routes.
+const std::string& CollectionText(std::size_t items) {
+  static std::map<std::size_t, std::string> cache;
+  auto it = cache.find(items);
+  if (it == cache.end()) {
+    std::string text = "table:\n";
+    for (std::size_t i = 0; i < items; ++i) {
+      text += "  - name: tag" + std::to_string(i) + "\n    address: " + std::to_string(40000 + i) +
+              "\n    kind: \"holding\"\n";
+    }
+    it = cache.emplace(items, std::move(text)).first;
+  }
+  return it->second;
+}
+
+void BM_CollectionParse(benchmark::State& state) {
+  const std::string& text = CollectionText(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    auto file = std::make_unique<zkv::TYAMLFile>();
+    const double start = ThreadSeconds();
+    benchmark::DoNotOptimize(file->LoadFromText(text, "table.yaml"));
+    state.SetIterationTime(ThreadSeconds() - start);
+    benchmark::DoNotOptimize(file);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_CollectionGenerate(benchmark::State& state) {
+  auto file = std::make_unique<zkv::TYAMLFile>();
+  file->LoadFromText(CollectionText(static_cast<std::size_t>(state.range(0))), "table.yaml");
+  for (auto _ : state) {
+    file->Generate();
+    const std::string text = file->Lines().TerminatedByCrLf();
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+
 BENCHMARK(BM_Parse)->Arg(100000)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generate)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindEveryPath)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
@@ -95,3 +133,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+BENCHMARK(BM_CollectionParse)->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectionGenerate)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -63,6 +63,10 @@ parse_b1=$(median "$yaml" BM_Parse/100000/manual_time 6)
 parse_b2=$(median "$yaml" BM_Parse/200000/manual_time 6)
 gen_b1=$(median "$yaml" BM_Generate/100000 6)
 gen_b2=$(median "$yaml" BM_Generate/200000 6)
+coll_p1=$(median "$yaml" BM_CollectionParse/10000/manual_time 3)
+coll_p2=$(median "$yaml" BM_CollectionParse/20000/manual_time 3)
+coll_g1=$(median "$yaml" BM_CollectionGenerate/10000 4)
+coll_g2=$(median "$yaml" BM_CollectionGenerate/20000 4)
 find_i1=$(median "$yaml" BM_FindEveryPath/100000 7)
 find_i2=$(median "$yaml" BM_FindEveryPath/200000 7)
 
@@ -70,7 +74,8 @@ awk -v parse_t1="$parse_t1" -v parse_t2="$parse_t2" -v gen_t1="$gen_t1" -v gen_t
     -v find_t1="$find_t1" -v find_t2="$find_t2" -v peer_t1="$peer_t1" -v peer_t2="$peer_t2" \
     -v parse_b1="$parse_b1" -v parse_b2="$parse_b2" -v gen_b1="$gen_b1" -v gen_b2="$gen_b2" \
     -v find_i1="$find_i1" -v find_i2="$find_i2" -v cold1="$cold_small" -v cold2="$cold_large" \
-    -v bytes1="$bytes_small" -v bytes2="$bytes_large" -v peak1="$peak_small" -v peak2="$peak_large" '
+    -v bytes1="$bytes_small" -v bytes2="$bytes_large" -v peak1="$peak_small" -v peak2="$peak_large" \
+    -v coll_p1="$coll_p1" -v coll_p2="$coll_p2" -v coll_g1="$coll_g1" -v coll_g2="$coll_g2" '
 function verdict(ok) { return ok ? "met" : "MISSED" }
 function row(figure, a, b, c, target, status) {
   printf "| %-44s | %12s | %12s | %9s | %-22s | %-6s |\n", figure, a, b, c, target, status
@@ -87,6 +92,8 @@ BEGIN {
   row("yaml-cpp YAML::Load, ms", sprintf("%.1f", peer_t1), sprintf("%.1f", peer_t2), sprintf("%.2fx", peer_t2 / peer_t1), "", "")
   row("yaml-cpp time / our Parse time", sprintf("%.1fx", peer_t1 / parse_t1), sprintf("%.1fx", peer_t2 / parse_t2), "", ">= 10x", verdict(peer_t1 / parse_t1 >= 10 && peer_t2 / parse_t2 >= 10))
   row("First load in a fresh process, MB/s", sprintf("%.1f", bytes1 / cold1 / 1e3), sprintf("%.1f", bytes2 / cold2 / 1e3), sprintf("%.2fx", cold2 / cold1), "(zkv-cli load --repeat 1)", "")
+  row("Collection of 10k / 20k items: parse, ms", sprintf("%.2f", coll_p1), sprintf("%.2f", coll_p2), sprintf("%.2fx", coll_p2 / coll_p1), "doubling <= 2.2x", verdict(coll_p2 / coll_p1 <= 2.2))
+  row("Collection of 10k / 20k items: generate, ms", sprintf("%.2f", coll_g1), sprintf("%.2f", coll_g2), sprintf("%.2fx", coll_g2 / coll_g1), "doubling <= 2.2x", verdict(coll_g2 / coll_g1 <= 2.2))
   row("Peak memory growth of a load / file size", sprintf("%.2fx", peak1), sprintf("%.2fx", peak2), "", "<= 12x", verdict(peak1 <= 12 && peak2 <= 12))
 }'
 

@@ -13,6 +13,23 @@
 
 namespace zkv {
 
+// A line that is not an entry of the tree but must come back when the file is
+// written: a blank line, a whole-line comment, a sequence item the model does
+// not represent (a scalar among mappings, an item line holding only an anchor
+// or a tag), or text outside the layouts the reader knows, kept as it stood.
+struct TCatKeptLine {
+  enum class Kind : std::uint8_t {
+    Blank,
+    Comment,     // written at `Level` units
+    Item,        // a "- ..." line written at `Level` units
+    ItemOpener,  // the same, and the next entry continues that item without a dash of its own
+    Verbatim,    // written exactly as read
+  };
+  Kind kind = Kind::Blank;
+  std::int32_t Level = 0;
+  TText Text;
+};
+
 // Fields that only nodes with rules, macro keys or collections fill. They
 // live apart so that the many nodes without them stay small.
 struct TCatRuleData {
@@ -26,6 +43,7 @@ struct TCatRuleData {
   std::vector<TAddParamOpt> AllowAdd;  // entries of cat_allowadd
   std::vector<TCatMacro> Macros;       // macro values of the macro key the name was tested against
   TText CollectionIds;  // ids of collections opened under this node, each followed by ";"
+  std::vector<TCatKeptLine> Leading;  // the lines that stood right before this node's line
 };
 
 struct TCatYAMLNestedObject {
@@ -64,6 +82,7 @@ struct TCatYAMLNestedObject {
   }
   bool HasRuleData() const noexcept { return rule_ != nullptr; }
   const TText& CollectionIds() const noexcept { return Rule().CollectionIds; }
+  const std::vector<TCatKeptLine>& Leading() const noexcept { return Rule().Leading; }
 
  private:
   static const TCatRuleData& EmptyRuleData() noexcept;

@@ -78,6 +78,8 @@ void TYAMLFile::Clear() {
   roots_ = TCatObjects();
   pathList_.clear();
   collections_.clear();
+  trailing_.clear();
+  keptLines_.clear();
   macroKeys_ = nullptr;
   ++changeCount_;
 }
@@ -140,6 +142,8 @@ std::int32_t TYAMLFile::LoadFromStreamWithRules(std::istream& stream, TYAMLFile*
 std::int32_t TYAMLFile::Parse() {
   ++changeCount_;
   roots_ = TCatObjects();
+  trailing_.clear();
+  keptLines_.clear();
   // The reader meets siblings one after another: the walks to their parent
   // are remembered while it runs.
   readMemo_ = std::make_unique<TRuleWalkMemo>();

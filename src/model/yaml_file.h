@@ -113,6 +113,11 @@ class TYAMLFile {
   const TCatObjects& Roots() const noexcept { return roots_; }
   const std::vector<TText>& PathList() const noexcept { return pathList_; }
   const std::vector<std::unique_ptr<TCatYAMLCollection>>& Collections() const noexcept { return collections_; }
+  // Lines after the last entry (comments, blank lines, kept text), written at the end.
+  const std::vector<TCatKeptLine>& Trailing() const noexcept { return trailing_; }
+  // Numbers (from 1) of the lines read that the model does not represent and
+  // keeps as they stood, so that a save removes no line.
+  const std::vector<std::int32_t>& KeptLines() const noexcept { return keptLines_; }
   // The macro keys the last ProcessMacros call gathered from Rules().
   const std::vector<TMacrosParserHelper>& MacroKeys() const noexcept;
   // Counts every change of the tree or PathList; caches built from a file compare it.
@@ -136,6 +141,8 @@ class TYAMLFile {
   TCatObjects roots_;
   std::vector<TText> pathList_;
   std::vector<std::unique_ptr<TCatYAMLCollection>> collections_;
+  std::vector<TCatKeptLine> trailing_;
+  std::vector<std::int32_t> keptLines_;
   const std::vector<TMacrosParserHelper>* macroKeys_ = nullptr;
   std::uint64_t changeCount_ = 0;
   mutable std::unique_ptr<TMacroKeyCache> macroCache_;  // kept on a rules file for its users

@@ -28,21 +28,82 @@ std::size_t LeadingSpaces(std::string_view s) {
   return n;
 }
 
-// A dash item that holds a mapping: "- key: value", or "- key:" with the value below.
-bool IsMappingItem(std::string_view line) {
-  if (line.find(": ") != std::string_view::npos) return true;
-  const std::string_view t = TrimBlanks(line);
-  return t.size() > 2 && t.back() == ':';
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A line that is exactly "---" or "...", or one followed by a blank and a comment.
+bool IsDocumentMarker(std::string_view line) {
+  if (!line.starts_with("---") && !line.starts_with("...")) return false;
+  const std::string_view rest = line.substr(3);
+  if (rest.empty()) return true;
+  if (!IsBlank(rest[0])) return false;
+  const std::string_view t = TrimBlanks(rest);
+  return t.empty() || t[0] == '#';
 }
 
-// Items joined by ","; an item holding a blank, a control character, a double
-// quote or a comma is enclosed in double quotes with inner quotes doubled.
+// A sequence item: "-" followed by a blank or the end of the line.
+bool IsDashItem(std::string_view line, std::size_t column) {
+  return column < line.size() && line[column] == '-' && (column + 1 == line.size() || IsBlank(line[column + 1]));
+}
+
+// The text of an item after its dash, without blanks around it.
+std::string_view ItemContent(std::string_view line, std::size_t column) { return TrimBlanks(line.substr(column + 1)); }
+
+}  // namespace
+
+std::size_t QuoteEnd(std::string_view s, std::size_t open) noexcept {
+  const char q = s[open];
+  for (std::size_t i = open + 1; i < s.size(); ++i) {
+    if (q == '"' && s[i] == '\\') {
+      ++i;
+    } else if (s[i] == q) {
+      if (q == '\'' && i + 1 < s.size() && s[i + 1] == '\'') {
+        ++i;
+        continue;
+      }
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+namespace {
+
+// An item whose content is a mapping: "- key: value", or "- key:" with the value below.
+bool IsMappingItem(std::string_view content) {
+  return !content.empty() && content[0] != '-' && KeyColon(content) != std::string_view::npos;
+}
+
+// Only an anchor and/or a tag ("&a", "!t", "&a !!map"): the node's content follows on the next lines.
+bool IsPropertiesOnly(std::string_view text) {
+  const std::string_view t = TrimBlanks(text);
+  if (t.empty()) return false;
+  bool tokenStart = true;
+  for (char c : t) {
+    if (IsBlank(c)) {
+      tokenStart = true;
+    } else if (tokenStart) {
+      if (c != '&' && c != '!') return false;
+      tokenStart = false;
+    }
+  }
+  return true;
+}
+
+// The value of a line without its comment and blanks.
+std::string_view WithoutComment(std::string_view value) {
+  const std::size_t hash = CommentStart(value);
+  return TrimBlanks(hash == std::string_view::npos ? value : value.substr(0, hash));
+}
+
+// Items joined by ","; an item that is empty or holds a blank, a control
+// character, a double quote or a comma is enclosed in double quotes with inner
+// quotes doubled.
 std::string DelimitedText(const std::vector<std::string_view>& items) {
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) out.push_back(',');
     const std::string_view item = items[i];
-    bool quote = false;
+    bool quote = item.empty();
     for (char c : item) {
       if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == ',') {
         quote = true;
@@ -63,11 +124,66 @@ std::string DelimitedText(const std::vector<std::string_view>& items) {
   return out;
 }
 
-// The value part of a key line opens a block scalar: '|' or '>' first, as
-// rule V reads it (one blank taken off, then quotes or a comment decide).
+// The items of a flow sequence's inside ("a, [b, c], 'd,e'"), split at the
+// commas that stand outside quotes and nested brackets.
+std::vector<std::string_view> FlowItems(std::string_view inner) {
+  std::vector<std::string_view> items;
+  if (TrimBlanks(inner).empty()) return items;
+  std::size_t start = 0;
+  int nesting = 0;
+  for (std::size_t i = 0; i <= inner.size(); ++i) {
+    if (i == inner.size() || (inner[i] == ',' && nesting == 0)) {
+      items.push_back(TrimBlanks(inner.substr(start, i - start)));
+      start = i + 1;
+      continue;
+    }
+    const char c = inner[i];
+    if ((c == '"' || c == '\'') && (i == start || TrimBlanks(inner.substr(start, i - start)).empty())) {
+      const std::size_t close = QuoteEnd(inner, i);
+      if (close != std::string_view::npos) i = close;
+    } else if (c == '[' || c == '{') {
+      ++nesting;
+    } else if ((c == ']' || c == '}') && nesting > 0) {
+      --nesting;
+    }
+  }
+  // "[a, b,]": a trailing comma adds no item.
+  if (!items.empty() && items.back().empty()) items.pop_back();
+  return items;
+}
+
+// The "]" that closes the flow sequence opened at `open`, or npos.
+std::size_t FlowEnd(std::string_view s, std::size_t open) {
+  int nesting = 0;
+  for (std::size_t i = open; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"' || c == '\'') {
+      if (i > 0 && !IsBlank(s[i - 1]) && s[i - 1] != '[' && s[i - 1] != '{' && s[i - 1] != ',') continue;
+      const std::size_t close = QuoteEnd(s, i);
+      if (close == std::string_view::npos) return close;
+      i = close;
+    } else if (c == '[' || c == '{') {
+      ++nesting;
+    } else if (c == ']' || c == '}') {
+      if (--nesting == 0) return c == ']' ? i : std::string_view::npos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The value part of a key line opens a block scalar: '|' or '>' first.
 bool OpensBlock(std::string_view valuePart) {
   const std::string_view t = TrimBlanks(valuePart);
   return !t.empty() && (t[0] == '|' || t[0] == '>');
+}
+
+// The indentation a block header gives its text ("|2" gives 2), or 0.
+std::size_t BlockIndentIndicator(std::string_view header) {
+  for (char c : header.substr(1)) {
+    if (c >= '1' && c <= '9') return static_cast<std::size_t>(c - '0');
+    if (c != '+' && c != '-') break;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -83,30 +199,128 @@ std::string RemoveDoubleQuotes(std::string_view s) {
 
 void SeedCollectionIds(std::uint32_t seed) { IdGenerator().seed(seed); }
 
+std::size_t KeyColon(std::string_view content) noexcept {
+  if (content.empty() || content[0] == '[' || content[0] == '{' || content[0] == '#') return std::string_view::npos;
+  std::size_t from = 0;
+  if (content[0] == '"' || content[0] == '\'') {
+    // A quoted key: its ":" follows the closing quote; a quoted text without one is a scalar.
+    const std::size_t close = QuoteEnd(content, 0);
+    if (close == std::string_view::npos) return std::string_view::npos;
+    std::size_t i = close + 1;
+    while (i < content.size() && IsBlank(content[i])) ++i;
+    if (i < content.size() && content[i] == ':' && (i + 1 == content.size() || IsBlank(content[i + 1]))) return i;
+    return std::string_view::npos;
+  }
+  for (std::size_t i = from; i < content.size(); ++i) {
+    if (content[i] == '#' && i > 0 && IsBlank(content[i - 1])) return std::string_view::npos;  // a comment
+    if (content[i] == ':' && (i + 1 == content.size() || IsBlank(content[i + 1]))) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t CommentStart(std::string_view value) noexcept {
+  std::size_t i = 0;
+  while (i < value.size() && IsBlank(value[i])) ++i;
+  if (i == value.size()) return std::string_view::npos;
+  if (value[i] == '#') return i;
+  if (value[i] == '"' || value[i] == '\'') {
+    const std::size_t close = QuoteEnd(value, i);
+    if (close == std::string_view::npos) return std::string_view::npos;
+    i = close;
+  } else if (value[i] == '[' || value[i] == '{') {
+    // Quotes inside a flow collection hide a "#" too.
+    for (; i < value.size(); ++i) {
+      const char c = value[i];
+      if ((c == '"' || c == '\'') && (IsBlank(value[i - 1]) || value[i - 1] == '[' || value[i - 1] == '{' ||
+                                      value[i - 1] == ',')) {
+        const std::size_t close = QuoteEnd(value, i);
+        if (close == std::string_view::npos) return std::string_view::npos;
+        i = close;
+      } else if (c == '#' && IsBlank(value[i - 1])) {
+        return i;
+      }
+    }
+    return std::string_view::npos;
+  }
+  for (++i; i < value.size(); ++i) {
+    if (value[i] == '#' && IsBlank(value[i - 1])) return i;
+  }
+  return std::string_view::npos;
+}
+
 std::int32_t TYAMLReader::Run() {
   keys_.clear();
   sequences_.clear();
   block_ = Block();
-  replaceNextDash_ = false;
+  kept_.clear();
+  keptColumn_ = -1;
   TTextLines& lines = file_.lines_;
+  taken_.assign(lines.size(), 0);
+
+  // Document markers before the first content line, and an end marker after
+  // the last, are the file's frame, which the writer writes itself; any other
+  // one starts a further document and is kept.
+  std::size_t firstContent = lines.size();
+  std::size_t lastContent = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
-    if (line.starts_with("---") || line.starts_with("...")) continue;  // document markers
-    std::size_t indent = LeadingSpaces(line);
-    if (indent == line.size()) {
-      ReadEmptyLine();
+    const std::string_view t = TrimBlanks(lines[i]);
+    if (t.empty() || t[0] == '#' || IsDocumentMarker(lines[i])) continue;
+    if (firstContent == lines.size()) firstContent = i;
+    lastContent = i;
+  }
+
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (taken_[i]) {
+      if (lines[i].empty()) ReadEmptyLine();  // a margin item line, emptied when its list took it
       continue;
     }
+    std::string_view line = lines[i];
+    std::size_t indent = LeadingSpaces(line);
+    const bool blank = indent == line.size();
     if (block_.open) {
-      // A block scalar takes every line deeper than its key, dash lines included.
-      if (indent > block_.keyIndent) {
+      // A block scalar takes blank lines and every line deeper than its key.
+      if (blank || indent > block_.keyIndent) {
         ReadBlockLine(line, indent);
         continue;
       }
       CloseBlock();
     }
-    if (line[indent] == '-') {
-      if (!ReadDashLine(i, indent)) continue;
+    if (IsDocumentMarker(line)) {
+      if (i > firstContent && (i < lastContent || line.starts_with("---"))) {
+        CloseSequences();
+        keys_.clear();
+        keptColumn_ = -1;
+        KeepVerbatim(i);
+      }
+      continue;
+    }
+    if (blank) {
+      ReadEmptyLine();
+      Keep(TCatKeptLine::Kind::Blank, 0, std::string_view());
+      continue;
+    }
+    if (keptColumn_ >= 0) {
+      if (static_cast<std::ptrdiff_t>(indent) > keptColumn_) {
+        KeepVerbatim(i);
+        continue;
+      }
+      keptColumn_ = -1;
+    }
+    if (line[indent] == '#') {
+      ReadComment(i, indent);
+      continue;
+    }
+    if (IsDashItem(line, indent)) {
+      const DashLine read = ReadDashLine(i, indent);
+      if (read == DashLine::Taken) continue;
+      if (read == DashLine::NotInSequence) {
+        // No list above takes it (a sequence at the root, an item under a
+        // scalar): kept as it stands, with the lines that continue it.
+        if (indent == 0) NewRoot();
+        KeepVerbatim(i);
+        keptColumn_ = static_cast<std::ptrdiff_t>(indent);
+        continue;
+      }
       line = lines[i];
       indent = LeadingSpaces(line);
     }
@@ -117,6 +331,9 @@ std::int32_t TYAMLReader::Run() {
     }
   }
   CloseBlock();
+  CloseSequences();
+  file_.trailing_ = std::move(kept_);
+  kept_.clear();
   return static_cast<std::int32_t>(file_.roots_.size());
 }
 
@@ -124,9 +341,23 @@ TCatYAMLNestedObject* TYAMLReader::NewRoot() {
   return file_.roots_.Append(std::make_unique<TCatYAMLNestedObject>());
 }
 
+void TYAMLReader::Keep(TCatKeptLine::Kind kind, std::int32_t level, std::string_view text) {
+  kept_.push_back(TCatKeptLine{kind, level, TText(text)});
+}
+
+void TYAMLReader::KeepVerbatim(std::size_t index) {
+  Keep(TCatKeptLine::Kind::Verbatim, 0, file_.lines_[index]);
+  file_.keptLines_.push_back(static_cast<std::int32_t>(index + 1));
+}
+
+void TYAMLReader::TakeKept(TCatYAMLNestedObject* node) {
+  if (kept_.empty()) return;
+  node->EditRule().Leading = std::move(kept_);
+  kept_.clear();
+}
+
 void TYAMLReader::ReadEmptyLine() {
-  if (block_.open) return;
-  NewRoot();  // holds the empty line; takes no children and is not written
+  NewRoot();  // holds the empty line; takes no children
 }
 
 void TYAMLReader::AddPath(TCatYAMLNestedObject* node, const TText& path) {
@@ -134,13 +365,26 @@ void TYAMLReader::AddPath(TCatYAMLNestedObject* node, const TText& path) {
   file_.pathList_.push_back(path);
 }
 
-TCatYAMLCollection* TYAMLReader::NewCollection(TCatYAMLNestedObject* owner, const TText& firstLine) {
+TCatYAMLCollection* TYAMLReader::NewCollection(OpenSequence& sequence, const TText& firstLine) {
   auto collection = std::make_unique<TCatYAMLCollection>();
   collection->Id = DrawCollectionId();
   collection->FirstItemLine = firstLine;
-  owner->EditRule().CollectionIds = owner->CollectionIds() + std::to_string(collection->Id) + ";";
+  sequence.ids.append(std::to_string(collection->Id));
+  sequence.ids.push_back(';');
   file_.collections_.push_back(std::move(collection));
-  return file_.collections_.back().get();
+  sequence.key = firstLine;
+  sequence.item = file_.collections_.back().get();
+  return sequence.item;
+}
+
+// The owner learns the ids of its items once, when the sequence closes: added
+// one by one they would copy the growing list once per item.
+void TYAMLReader::CloseSequence() {
+  OpenSequence& sequence = sequences_.back();
+  if (!sequence.ids.empty()) {
+    sequence.owner->EditRule().CollectionIds = sequence.owner->CollectionIds() + sequence.ids;
+  }
+  sequences_.pop_back();
 }
 
 void TYAMLReader::ReplaceDash(std::size_t index) {
@@ -149,76 +393,108 @@ void TYAMLReader::ReplaceDash(std::size_t index) {
   file_.lines_.Set(index, line);
 }
 
-// A dash line either starts an item of an open sequence of mappings (then its
-// dash becomes a blank and the line reads as the item's first key) or is a
-// scalar list item that the look-ahead of its key has already taken.
-bool TYAMLReader::ReadDashLine(std::size_t index, std::size_t dashColumn) {
-  if (replaceNextDash_) {
-    replaceNextDash_ = false;
-    ReplaceDash(index);
-    return true;
+// A dash line at the column of an open sequence of mappings either starts an
+// item (a mapping item's dash becomes a blank and the line reads as the item's
+// first key; an item holding only an anchor or a tag opens an item whose keys
+// follow), or is a scalar item the model keeps as a line of its own.
+TYAMLReader::DashLine TYAMLReader::ReadDashLine(std::size_t index, std::size_t dashColumn) {
+  while (!sequences_.empty() && sequences_.back().dashColumn > dashColumn) CloseSequence();
+  if (sequences_.empty() || sequences_.back().dashColumn != dashColumn) {
+    if (dashColumn == 0) CloseSequences();
+    return DashLine::NotInSequence;
   }
-  while (!sequences_.empty() && sequences_.back().dashColumn > dashColumn) sequences_.pop_back();
+  OpenSequence& sequence = sequences_.back();
   const std::string_view raw = file_.lines_[index];
-  if (!sequences_.empty() && sequences_.back().dashColumn == dashColumn && IsMappingItem(raw)) {
-    OpenSequence& sequence = sequences_.back();
-    sequence.key = TText(raw);
-    sequence.item = NewCollection(sequence.owner, sequence.key);
+  const std::string_view content = ItemContent(raw, dashColumn);
+  const std::int32_t level = sequence.ownerDepth - 1;
+  if (IsMappingItem(content)) {
+    NewCollection(sequence, TText(raw));
     ReplaceDash(index);
-    return true;
+    return DashLine::Rewritten;
   }
-  if (dashColumn == 0) CloseSequences();  // like any other margin line
-  return false;
+  const std::string_view itemText = TrimBlanks(raw.substr(dashColumn));
+  if (IsPropertiesOnly(WithoutComment(content)) || WithoutComment(content).empty()) {
+    // The item's keys, if any, stand on the following deeper lines.
+    std::size_t next = index + 1;
+    TTextLines& lines = file_.lines_;
+    while (next < lines.size() && (TrimBlanks(lines[next]).empty() || TrimBlanks(lines[next])[0] == '#')) ++next;
+    const bool keysBelow = next < lines.size() && LeadingSpaces(lines[next]) > dashColumn &&
+                           !IsDashItem(lines[next], LeadingSpaces(lines[next])) &&
+                           KeyColon(lines[next].substr(LeadingSpaces(lines[next]))) != std::string_view::npos;
+    if (keysBelow) {
+      NewCollection(sequence, TText(raw));
+      Keep(TCatKeptLine::Kind::ItemOpener, level, itemText);
+      return DashLine::Taken;
+    }
+  }
+  Keep(TCatKeptLine::Kind::Item, level, itemText);
+  keptColumn_ = static_cast<std::ptrdiff_t>(dashColumn);  // a multi-line item keeps its other lines
+  return DashLine::Taken;
 }
 
 void TYAMLReader::ReadBlockLine(std::string_view line, std::size_t indent) {
-  // The first line is kept without its indentation, later ones with all of it.
-  if (block_.firstLine) {
-    block_.text.append(line.substr(indent));
-    block_.firstLine = false;
+  // Lines are kept relative to the block's indentation, blank lines included,
+  // so the block can be indented anew as a whole.
+  if (indent == line.size()) {
+    if (block_.base > 0 && line.size() > block_.base) block_.text.append(line.substr(block_.base));
   } else {
-    block_.text.append(line);
+    if (block_.base == 0) block_.base = indent;
+    block_.text.append(line.substr(std::min(block_.base, indent)));
   }
   block_.text.append("\r\n");
 }
 
 void TYAMLReader::CloseBlock() {
-  if (block_.open && block_.node != nullptr && !block_.text.empty()) {
-    block_.node->Value = block_.node->Value + block_.text;
-    block_.node->RawValue = block_.node->RawValue + block_.text;
+  if (block_.open && block_.node != nullptr) {
+    block_.node->Value = block_.text;
+    block_.node->RawValue = block_.node->RawValue + "\r\n" + block_.text;
   }
   block_ = Block();
 }
 
-void TYAMLReader::ReadMarginLine(std::size_t index) {
-  const std::string_view line = file_.lines_[index];
-  if (line[0] == '#') {
-    // Comments do not end lists or sequences: only keys do.
-    NewRoot()->Comment = TText(line);
+void TYAMLReader::ReadComment(std::size_t index, std::size_t indent) {
+  const std::string_view content = file_.lines_[index].substr(indent);
+  const OpenKey* parent = indent == 0 ? nullptr : ParentFor(indent);
+  Keep(TCatKeptLine::Kind::Comment, parent == nullptr ? 0 : parent->depth, content);
+  if (parent == nullptr) {
+    NewRoot()->Comment = TText(content);
     return;
   }
+  auto owned = std::make_unique<TCatYAMLNestedObject>();
+  TCatYAMLNestedObject* node = owned.get();
+  node->Comment = TText(content);
+  JoinCollection(node, indent);
+  file_.pathList_.push_back(TText::Join(parent->path.view(), ':', node->Comment.view()));
+  parent->node->Children.Append(std::move(owned));
+}
+
+void TYAMLReader::ReadMarginLine(std::size_t index) {
   CloseSequences();
-  ReadRootKey(index, line, 0);
+  ReadRootKey(index, file_.lines_[index], 0);
 }
 
 void TYAMLReader::ReadRootKey(std::size_t index, std::string_view content, std::size_t indent) {
-  TCatYAMLNestedObject* root = NewRoot();
-  const auto colon = content.find(':');
-  std::string_view valuePart = content;
-  if (colon != std::string_view::npos) {
-    root->Name = content.substr(0, colon);
-    valuePart = content.substr(colon + 1);
+  const auto colon = KeyColon(content);
+  if (colon == std::string_view::npos || colon == 0) {
+    // A scalar or a flow collection at the root: not a layout of ours.
+    NewRoot();
+    KeepVerbatim(index);
+    keptColumn_ = static_cast<std::ptrdiff_t>(indent);
+    keys_.clear();
+    return;
   }
+  TCatYAMLNestedObject* root = NewRoot();
+  root->Name = content.substr(0, colon);
+  const std::string_view valuePart = content.substr(colon + 1);
   root->RuleName = root->Name;
   file_.pathList_.push_back(root->Name);  // a root's own Path stays empty
-  if (!root->Name.empty()) {
-    // A key root: later indented lines are placed below it.
-    keys_.clear();
-    keys_.push_back(OpenKey{root, indent, root->Name});
-    file_.ProcessMacros(root);
-    file_.EvaluateRuleAttributes(root, root->Name.view(), TYAMLFile::AttributeOrder::Read);
-  }
-  ReadKeyContent(root, valuePart, index, indent);
+  TakeKept(root);
+  // A key root: later indented lines are placed below it.
+  keys_.clear();
+  keys_.push_back(OpenKey{root, indent, root->Name, 1});
+  file_.ProcessMacros(root);
+  file_.EvaluateRuleAttributes(root, root->Name.view(), TYAMLFile::AttributeOrder::Read);
+  ReadKeyContent(root, valuePart, index, indent, 1);
 }
 
 const TYAMLReader::OpenKey* TYAMLReader::ParentFor(std::size_t indent) const {
@@ -229,7 +505,7 @@ const TYAMLReader::OpenKey* TYAMLReader::ParentFor(std::size_t indent) const {
 }
 
 void TYAMLReader::JoinCollection(TCatYAMLNestedObject* node, std::size_t indent) {
-  if (sequences_.empty() || indent <= sequences_.back().ownerIndent) return;
+  if (sequences_.empty() || indent <= sequences_.back().ownerIndent || sequences_.back().item == nullptr) return;
   OpenSequence& sequence = sequences_.back();
   node->CollectionKey = sequence.key;
   node->InCollection = true;
@@ -238,23 +514,16 @@ void TYAMLReader::JoinCollection(TCatYAMLNestedObject* node, std::size_t indent)
 
 void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
   const std::string_view content = file_.lines_[index].substr(indent);
-
-  if (content[0] == '#') {
-    const OpenKey* parent = ParentFor(indent);
-    if (parent == nullptr) {
-      NewRoot()->Comment = TText(content);
-      return;
-    }
-    auto owned = std::make_unique<TCatYAMLNestedObject>();
-    TCatYAMLNestedObject* node = owned.get();
-    node->Comment = TText(content);
-    JoinCollection(node, indent);
-    file_.pathList_.push_back(TText::Join(parent->path.view(), ':', node->Comment.view()));
-    parent->node->Children.Append(std::move(owned));
+  const auto colon = KeyColon(content);
+  if (colon == std::string_view::npos || colon == 0) {
+    // No key: the rest of a scalar or flow collection that spans lines, or
+    // other text the model cannot hold. Kept as it stands.
+    KeepVerbatim(index);
+    keptColumn_ = static_cast<std::ptrdiff_t>(indent);
     return;
   }
 
-  while (!sequences_.empty() && indent <= sequences_.back().ownerIndent) sequences_.pop_back();
+  while (!sequences_.empty() && indent <= sequences_.back().ownerIndent) CloseSequence();
   while (!keys_.empty() && keys_.back().indent >= indent) keys_.pop_back();
   if (keys_.empty()) {
     // Nothing to hang this line on (the text starts indented): it becomes a root.
@@ -268,62 +537,73 @@ void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
   auto owned = std::make_unique<TCatYAMLNestedObject>();
   TCatYAMLNestedObject* node = owned.get();
   JoinCollection(node, indent);
-  const auto colon = content.find(':');
-  std::string_view valuePart = content;
-  std::string_view key;
+  const std::string_view valuePart = content.substr(colon + 1);
+  std::string_view key = content.substr(0, colon);
   std::string memberKey;
-  if (colon != std::string_view::npos) {
-    key = content.substr(0, colon);
-    valuePart = content.substr(colon + 1);
-    if (node->InCollection && !key.empty()) {
-      memberKey = std::string(key) + "(" + std::to_string(sequences_.back().item->Id) + ")";
-      key = memberKey;
-    }
+  if (node->InCollection) {
+    memberKey = std::string(key) + "(" + std::to_string(sequences_.back().item->Id) + ")";
+    key = memberKey;
   }
   parent.node->Children.Append(std::move(owned));
-  if (!key.empty()) {
-    // The name is the tail of the path and shares its bytes.
-    AddPath(node, TText::Join(parent.path.view(), ':', key));
-    node->Name = TText::Suffix(node->Path, parent.path.size() + 1);
-    node->RuleName = node->Name;
-    file_.ProcessMacros(node);
-    file_.EvaluateRuleAttributes(node, node->Path.view(), TYAMLFile::AttributeOrder::Read);
-    keys_.push_back(OpenKey{node, indent, node->Path});
-  }
-  ReadKeyContent(node, valuePart, index, indent);
+  // The name is the tail of the path and shares its bytes.
+  AddPath(node, TText::Join(parent.path.view(), ':', key));
+  node->Name = TText::Suffix(node->Path, parent.path.size() + 1);
+  node->RuleName = node->Name;
+  TakeKept(node);
+  file_.ProcessMacros(node);
+  file_.EvaluateRuleAttributes(node, node->Path.view(), TYAMLFile::AttributeOrder::Read);
+  keys_.push_back(OpenKey{node, indent, node->Path, parent.depth + 1});
+  ReadKeyContent(node, valuePart, index, indent, parent.depth + 1);
 }
 
 void TYAMLReader::ReadKeyContent(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index,
-                                 std::size_t indent) {
+                                 std::size_t indent, std::int32_t depth) {
   ReadInlineList(node, valuePart);
-  LookAhead(node, valuePart, index, indent);
-  if (!node->IsArray) ReadValue(node, valuePart, indent);
+  if (!node->IsArray) LookAhead(node, valuePart, index, indent, depth);
+  if (!node->IsArray) {
+    ReadValue(node, valuePart, indent);
+  } else {
+    const std::size_t hash = CommentStart(valuePart);
+    if (hash != std::string_view::npos) node->Comment = valuePart.substr(hash);
+  }
 }
 
+// "[a, b]" on the key's line: Value is the text between the brackets, and
+// RawValue the items as a delimited text, which the writer writes as items.
 void TYAMLReader::ReadInlineList(TCatYAMLNestedObject* node, std::string_view valuePart) {
   const std::size_t start = LeadingSpaces(valuePart);
   if (start >= valuePart.size() || valuePart[start] != '[') return;
-  const auto close = valuePart.find(']');
+  const std::size_t close = FlowEnd(valuePart, start);
   if (close == std::string_view::npos) return;
-  node->Value = valuePart.substr(start + 1, close - start - 1);
+  // Anything but a comment after the "]" makes the value a text of its own.
+  const std::string_view after = TrimBlanks(valuePart.substr(close + 1));
+  if (!after.empty() && after[0] != '#') return;
+  const std::string_view inner = valuePart.substr(start + 1, close - start - 1);
+  node->Value = inner;
+  node->RawValue = DelimitedText(FlowItems(inner));
   node->IsArray = true;
 }
 
-// Looks at the next line for dash items. Blank lines, and comments deeper than
-// the key, may stand between a key and its items.
+// Looks at the lines below a key without a value for its sequence. Blank
+// lines and comments may stand between a key and its items and between items.
+// A list of one-line scalars becomes the key's list value; a sequence that
+// holds mappings (or items the list value cannot carry) is read item by item.
 void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index,
-                            std::size_t indent) {
+                            std::size_t indent, std::int32_t depth) {
   TTextLines& lines = file_.lines_;
   if (OpensBlock(valuePart)) return;  // the lines below are the block's text
+  const std::string_view value = WithoutComment(valuePart);
+  const bool properties = IsPropertiesOnly(value);
+  if (!value.empty() && !properties) return;  // a value on the line: the lines below are not its items
 
   auto skippable = [&](std::string_view s) {
     const std::size_t c = LeadingSpaces(s);
-    return c == s.size() || (s[c] == '#' && c > indent);
+    return c == s.size() || s[c] == '#';
   };
   // Items of one list are the dash lines at the column of its first item.
   auto itemColumn = [&](std::string_view s) -> std::ptrdiff_t {
     const std::size_t c = LeadingSpaces(s);
-    if (c == s.size() || s[c] != '-') return -1;
+    if (!IsDashItem(s, c) || IsDocumentMarker(s)) return -1;
     if (c < indent) return -1;  // left of the key: an item of an enclosing sequence
     return static_cast<std::ptrdiff_t>(c);
   };
@@ -332,73 +612,72 @@ void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePa
     return from;
   };
 
-  std::size_t j = nextItem(index + 1);
-  if (j >= lines.size()) return;
-  const std::ptrdiff_t column = itemColumn(lines[j]);
+  const std::size_t first = nextItem(index + 1);
+  if (first >= lines.size()) return;
+  const std::ptrdiff_t column = itemColumn(lines[first]);
   if (column < 0) return;
 
-  if (IsMappingItem(lines[j])) {
-    OpenSequence sequence{node, indent, static_cast<std::size_t>(column), nullptr, TText(lines[j])};
-    sequence.item = NewCollection(node, sequence.key);
-    sequences_.push_back(sequence);
-    replaceNextDash_ = true;
+  // Only items of one line that hold a scalar fit the list value.
+  bool scalars = !properties;
+  for (std::size_t j = first; scalars && j < lines.size() && itemColumn(lines[j]) == column; j = nextItem(j + 1)) {
+    const std::string_view content = WithoutComment(ItemContent(lines[j], static_cast<std::size_t>(column)));
+    const std::size_t next = nextItem(j + 1);
+    const bool continued = next < lines.size() && LeadingSpaces(lines[next]) > static_cast<std::size_t>(column) &&
+                           itemColumn(lines[next]) != column;
+    scalars = !IsMappingItem(content) && !IsPropertiesOnly(content) && !continued &&
+              (content.empty() || (content[0] != '|' && content[0] != '>'));
+  }
+  if (!scalars) {
+    sequences_.push_back(OpenSequence{node, indent, static_cast<std::size_t>(column), depth, nullptr, TText(), {}});
     return;
   }
 
-  std::vector<std::string> items;
+  std::vector<std::string_view> items;
+  std::vector<std::size_t> itemLines;
+  for (std::size_t j = first; j < lines.size() && itemColumn(lines[j]) == column; j = nextItem(j + 1)) {
+    items.push_back(WithoutComment(ItemContent(lines[j], static_cast<std::size_t>(column))));
+    itemLines.push_back(j);
+    taken_[j] = 1;
+  }
+  const std::string delimited = DelimitedText(items);
   const bool marginKey = indent == 0;
-  while (j < lines.size() && itemColumn(lines[j]) == column) {
-    const std::string_view item = lines[j].substr(static_cast<std::size_t>(column) + 1);
-    items.emplace_back(TrimBlanks(item));
-    if (marginKey) lines.Set(j, std::string_view());  // taken: the line now reads as an empty line
-    j = nextItem(j + 1);
-  }
-  std::vector<std::string_view> views(items.begin(), items.end());
-  const std::string delimited = DelimitedText(views);
-  if (marginKey) {
-    node->Value = RemoveDoubleQuotes(TrimBlanks(delimited));
-  } else {
-    node->Value = RemoveDoubleQuotes(delimited);
-    node->RawValue = delimited;
-  }
+  node->Value = RemoveDoubleQuotes(marginKey ? TrimBlanks(delimited) : std::string_view(delimited));
+  node->RawValue = delimited;
   node->IsArray = true;
+  // The item lines of a margin key read as empty lines from now on.
+  if (marginKey) {
+    for (std::size_t j : itemLines) lines.Set(j, std::string_view());
+  }
 }
 
 void TYAMLReader::ReadValue(TCatYAMLNestedObject* node, std::string_view value, std::size_t indent) {
   if (!value.empty() && value[0] == ' ') value.remove_prefix(1);
+  const std::size_t hash = CommentStart(value);
+  const bool commented = hash != std::string_view::npos;
+  if (commented) {
+    node->Comment = value.substr(hash);
+    value = value.substr(0, hash);
+  }
+  const std::string_view trimmed = TrimBlanks(value);
   if (value.find('"') != std::string_view::npos || value.find('\'') != std::string_view::npos) {
-    const auto hash = value.find('#');
-    const auto lastQuote = value.rfind('"');
-    if (hash != std::string_view::npos && (lastQuote == std::string_view::npos || hash > lastQuote)) {
-      node->Comment = value.substr(hash);
-      value = value.substr(0, hash);
-    }
-    const std::string_view trimmed = TrimBlanks(value);
     node->RawValue = trimmed;
     node->Value = RemoveDoubleQuotes(trimmed);
+  } else if (commented && !trimmed.empty()) {
+    node->Value = trimmed;
+    node->RawValue = value;  // with the blanks before the comment
   } else {
-    const std::string_view trimmed = TrimBlanks(value);
-    const auto hash = value.find('#');
-    if (!trimmed.empty() && trimmed[0] == '#') {
-      node->Value = TText();
-      node->RawValue = TText();
-      node->Comment = value;
-    } else if (hash != std::string_view::npos) {
-      node->Value = TrimBlanks(value.substr(0, hash));
-      node->RawValue = value.substr(0, hash);
-      node->Comment = value.substr(hash);
-    } else {
-      node->Value = trimmed;
-      node->RawValue = node->Value;
-    }
+    node->Value = trimmed;
+    node->RawValue = node->Value;
   }
-  const std::string_view raw = TrimBlanks(node->RawValue.view());
-  if (!raw.empty() && (raw[0] == '|' || raw[0] == '>')) {
+  if (!trimmed.empty() && (trimmed[0] == '|' || trimmed[0] == '>')) {
     node->IsBlock = true;
     node->Value = TText();
+    node->RawValue = trimmed;  // the header; the text follows it when the block closes
     block_.open = true;
-    block_.firstLine = true;
     block_.keyIndent = indent;
+    block_.base = 0;
+    const std::size_t indicator = BlockIndentIndicator(trimmed);
+    if (indicator > 0) block_.base = indent + indicator;
     block_.node = node;
   }
 }

@@ -23,6 +23,17 @@ std::string RemoveDoubleQuotes(std::string_view s);
 // Reseeds the generator of collection ids (tests use it for repeatable ids).
 void SeedCollectionIds(std::uint32_t seed);
 
+// The closing quote of the quoted scalar that starts at `open` ('"' with
+// backslash escapes, or "'" with doubled quotes), or npos.
+std::size_t QuoteEnd(std::string_view s, std::size_t open) noexcept;
+// Where the key of a key line ends: the ":" after a quoted key, else the first
+// ":" followed by a blank or the end of the line; npos when the line holds no key.
+std::size_t KeyColon(std::string_view content) noexcept;
+// Where a comment starts in the value part of a line: a "#" at the start of the
+// content or after a blank, outside a quoted scalar or a flow collection's
+// quotes; npos when there is none.
+std::size_t CommentStart(std::string_view value) noexcept;
+
 class TYAMLReader {
  public:
   explicit TYAMLReader(TYAMLFile& file) : file_(file) {}
@@ -38,47 +49,63 @@ class TYAMLReader {
     TCatYAMLNestedObject* node;
     std::size_t indent;
     TText path;  // the path its children extend
+    std::int32_t depth;  // segments in `path`
   };
   struct OpenSequence {  // a sequence of mappings under `owner`
     TCatYAMLNestedObject* owner;
     std::size_t ownerIndent;
     std::size_t dashColumn;
-    TCatYAMLCollection* item;  // the item being read
+    std::int32_t ownerDepth;
+    TCatYAMLCollection* item;  // the item being read; none before the first mapping item
     TText key;                 // raw text of the line that opened the item
+    std::string ids;           // ids of its items, each followed by ";", given to the owner when it closes
   };
   struct Block {
     bool open = false;
-    bool firstLine = false;
     std::size_t keyIndent = 0;
+    std::size_t base = 0;  // indentation of the block's text; 0 until its first line sets it
     TCatYAMLNestedObject* node = nullptr;
-    std::string text;  // collected lines, stored into the node when the block closes
+    std::string text;  // lines relative to `base`, stored into the node when the block closes
   };
+  enum class DashLine { Rewritten, Taken, NotInSequence };
 
   void ReadEmptyLine();
+  void ReadComment(std::size_t index, std::size_t indent);
   void ReadMarginLine(std::size_t index);
   void ReadRootKey(std::size_t index, std::string_view content, std::size_t indent);
   void ReadIndentedLine(std::size_t index, std::size_t indent);
-  bool ReadDashLine(std::size_t index, std::size_t dashColumn);
+  DashLine ReadDashLine(std::size_t index, std::size_t dashColumn);
   void ReadBlockLine(std::string_view line, std::size_t indent);
-  void ReadKeyContent(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index, std::size_t indent);
+  void ReadKeyContent(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index, std::size_t indent,
+                      std::int32_t depth);
   void ReadInlineList(TCatYAMLNestedObject* node, std::string_view valuePart);
-  void LookAhead(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index, std::size_t indent);
+  void LookAhead(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index, std::size_t indent,
+                 std::int32_t depth);
   void ReadValue(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t indent);
 
-  TCatYAMLCollection* NewCollection(TCatYAMLNestedObject* owner, const TText& firstLine);
+  TCatYAMLCollection* NewCollection(OpenSequence& sequence, const TText& firstLine);
   void ReplaceDash(std::size_t index);
-  void CloseSequences() { sequences_.clear(); }
+  void CloseSequence();
+  void CloseSequences() {
+    while (!sequences_.empty()) CloseSequence();
+  }
   void CloseBlock();
   void AddPath(TCatYAMLNestedObject* node, const TText& path);
   void JoinCollection(TCatYAMLNestedObject* node, std::size_t indent);
   const OpenKey* ParentFor(std::size_t indent) const;
   TCatYAMLNestedObject* NewRoot();
+  // Lines kept around the entries wait here for the next key node.
+  void Keep(TCatKeptLine::Kind kind, std::int32_t level, std::string_view text);
+  void KeepVerbatim(std::size_t index);
+  void TakeKept(TCatYAMLNestedObject* node);
 
   TYAMLFile& file_;
   std::vector<OpenKey> keys_;  // the chain of open keys from the key root down
   std::vector<OpenSequence> sequences_;
   Block block_;
-  bool replaceNextDash_ = false;
+  std::vector<TCatKeptLine> kept_;
+  std::vector<std::uint8_t> taken_;  // lines a list above has read as its items
+  std::ptrdiff_t keptColumn_ = -1;   // deeper lines continue the text kept last
 };
 
 }  // namespace zkv

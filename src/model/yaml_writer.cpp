@@ -7,10 +7,12 @@
 #include <ostream>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/key_compare.h"
 #include "model/text_lines.h"
 #include "model/yaml_file.h"
+#include "model/yaml_reader.h"
 
 namespace zkv {
 
@@ -31,68 +33,221 @@ std::int64_t CollectionIdSuffix(std::string_view name, std::size_t* keyLength) {
   return id;
 }
 
-// Looks paths up like FindNode, reusing the nodes found for the segments that
-// a path shares with the one looked up before it: PathList is in document
-// order, so neighbours share all but their last segments.
+// Looks paths up like FindNode, in document order: PathList is in document
+// order, so neighbours share all but their last segments (the nodes found for
+// those are reused), and the node an entry names is normally the next named
+// sibling of the one found before it at that level. Taking that sibling first
+// keeps repeated keys apart and finds keys that hold a ":" themselves.
 class PathWalker {
  public:
   explicit PathWalker(const TCatObjects& roots) : roots_(roots) {}
 
-  // The node FindNode would give for `path` (nullptr if none); `parent` is the
-  // node found for the path without its last segment.
+  // The node `path` names (nullptr if none); `parent` is the node of the level above.
   const TCatYAMLNestedObject* Find(std::string_view path, const TCatYAMLNestedObject*& parent) {
     parent = nullptr;
     if (path.empty()) return nullptr;
     std::size_t level = 0;
     std::size_t start = 0;
-    // Reuse the levels whose segments are byte-equal to the previous path's.
+    // Reuse the levels whose names the previous path shared, all but the last segment.
     while (level < found_.size()) {
-      const auto colon = path.find(':', start);
-      const std::string_view segment = path.substr(start, colon == std::string_view::npos ? colon : colon - start);
-      if (segment != segments_[level] || colon == std::string_view::npos) break;
+      const std::string_view name = found_[level]->Name.view();
+      const std::string_view rest = path.substr(start);
+      if (rest.size() <= name.size() || !rest.starts_with(name) || rest[name.size()] != ':') break;
       ++level;
-      start = colon + 1;
+      start += name.size() + 1;
     }
     found_.resize(level);
-    segments_.resize(level);
-    // Walk the rest from the last reused node.
     const TCatObjects* list = level == 0 ? &roots_ : &found_.back()->Children;
-    std::string_view rest = path.substr(start);
-    std::string_view segment;
-    const TCatYAMLNestedObject* node = level == 0 ? nullptr : found_.back();
-    while (!rest.empty()) {
-      const auto colon = rest.find(':');
-      segment = rest.substr(0, colon);
-      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-      node = list->FindLoose(segment);
-      if (node == nullptr) return nullptr;
+    const TCatYAMLNestedObject* node = nullptr;
+    while (start <= path.size()) {
+      const std::string_view rest = path.substr(start);
+      node = NextSibling(level, list, rest);
+      std::size_t length = node != nullptr ? node->Name.size() : 0;
+      if (node == nullptr) {
+        const auto colon = rest.find(':');
+        const std::string_view segment = rest.substr(0, colon);
+        node = list->FindLoose(segment);
+        if (node == nullptr) return nullptr;
+        // FindNode's rule: the last segment must equal the key exactly.
+        if (colon == std::string_view::npos && node->Name.view() != segment) return nullptr;
+        length = segment.size();
+      }
       found_.push_back(node);
-      segments_.push_back(segment);
       list = &node->Children;
+      ++level;
+      start += length + 1;
     }
-    if (node == nullptr || node->Name.view() != segments_.back()) return nullptr;
     if (found_.size() >= 2) parent = found_[found_.size() - 2];
     return node;
   }
+  // Levels of the node found last (keys may hold ":", so the path's own count can differ).
+  std::size_t Depth() const noexcept { return found_.size(); }
 
  private:
+  struct Cursor {
+    const TCatObjects* list = nullptr;
+    std::size_t next = 0;  // index of the first child not yet taken
+  };
+
+  // The next named child of `list` at `level`, when its name is how `rest` begins.
+  const TCatYAMLNestedObject* NextSibling(std::size_t level, const TCatObjects* list, std::string_view rest) {
+    if (cursors_.size() <= level) cursors_.resize(level + 1);
+    Cursor& cursor = cursors_[level];
+    if (cursor.list != list) cursor = Cursor{list, 0};
+    std::size_t i = cursor.next;
+    while (i < list->size() && (*list)[i]->Name.empty()) ++i;
+    if (i >= list->size()) return nullptr;
+    const TCatYAMLNestedObject* node = (*list)[i];
+    const std::string_view name = node->Name.view();
+    if (!rest.starts_with(name) || (rest.size() > name.size() && rest[name.size()] != ':')) return nullptr;
+    cursor.next = i + 1;
+    return node;
+  }
+
   const TCatObjects& roots_;
   std::vector<const TCatYAMLNestedObject*> found_;
-  std::vector<std::string_view> segments_;  // views into PathList entries, alive during Generate
+  std::vector<Cursor> cursors_;
 };
 
-void AppendListItems(TTextLines& lines, std::string& buffer, std::string_view indentation, std::string_view value) {
-  std::size_t start = 0;
+// Items of a list value as the reader delimits them: separated by ",", blanks
+// around an item dropped, an item in double quotes taken with its inner
+// doubled quotes as one quote (so it may hold commas and blanks).
+std::vector<std::string> SplitDelimited(std::string_view text) {
+  std::vector<std::string> items;
+  std::size_t i = 0;
   while (true) {
-    const auto comma = value.find(',', start);
-    const std::string_view item =
-        TrimSpaces(value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-    buffer.assign(indentation);
-    buffer.append("- ");
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::string item;
+    if (i < text.size() && text[i] == '"') {
+      for (++i; i < text.size(); ++i) {
+        if (text[i] == '"') {
+          if (i + 1 < text.size() && text[i + 1] == '"') {
+            item.push_back('"');
+            ++i;
+          } else {
+            ++i;
+            break;
+          }
+        } else {
+          item.push_back(text[i]);
+        }
+      }
+      while (i < text.size() && text[i] != ',') ++i;  // nothing but blanks belongs after the closing quote
+    } else {
+      const auto comma = text.find(',', i);
+      item = TrimSpaces(text.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
+      i = comma == std::string_view::npos ? text.size() : comma;
+    }
+    items.push_back(std::move(item));
+    if (i >= text.size()) break;
+    ++i;  // the comma
+  }
+  return items;
+}
+
+// An item that reads back as itself when written after "- ": a quoted scalar
+// or a flow collection as it was read, or a plain text that YAML takes as one
+// scalar. Anything else (an item edited to hold ": ", " #", a leading
+// indicator) is written in double quotes.
+bool ReadsBackAsWritten(std::string_view item) {
+  if (item.empty()) return true;
+  const char first = item[0];
+  if (first == '"' || first == '\'') return QuoteEnd(item, 0) == item.size() - 1;
+  if ((first == '[' && item.back() == ']') || (first == '{' && item.back() == '}')) return true;
+  if (std::string_view("#,[]{}|>%@`\"'").find(first) != std::string_view::npos) return false;
+  if ((first == '-' || first == '?' || first == ':') && (item.size() == 1 || item[1] == ' ')) return false;
+  if ((first == '&' || first == '*' || first == '!') && item.size() == 1) return false;
+  if (item.back() == ':' || item.back() == ' ' || item.front() == ' ') return false;
+  for (std::size_t i = 0; i < item.size(); ++i) {
+    const auto c = static_cast<unsigned char>(item[i]);
+    if (c < ' ' && c != '\t') return false;
+    if (item[i] == ':' && i + 1 < item.size() && item[i + 1] == ' ') return false;
+    if (item[i] == '#' && i > 0 && (item[i - 1] == ' ' || item[i - 1] == '\t')) return false;
+  }
+  return true;
+}
+
+void AppendItem(std::string& buffer, std::string_view item) {
+  if (ReadsBackAsWritten(item)) {
     buffer.append(item);
+    return;
+  }
+  buffer.push_back('"');
+  for (char c : item) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      buffer.push_back('\\');
+      buffer.push_back(c);
+    } else if (u < ' ') {
+      static const char kHex[] = "0123456789abcdef";
+      buffer.append("\\x");
+      buffer.push_back(kHex[u >> 4]);
+      buffer.push_back(kHex[u & 15]);
+    } else {
+      buffer.push_back(c);
+    }
+  }
+  buffer.push_back('"');
+}
+
+void AppendListItems(TTextLines& lines, std::string& buffer, std::string_view indentation, std::string_view value) {
+  for (const std::string& item : SplitDelimited(value)) {
+    buffer.assign(indentation);
+    buffer.append(item.empty() ? "-" : "- ");
+    AppendItem(buffer, item);
     lines.push_back(buffer);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
+  }
+}
+
+// " # comment" after what the line holds so far; a "#" must follow a blank.
+void AppendComment(std::string& buffer, const TText& comment) {
+  if (comment.empty()) return;
+  if (!buffer.empty() && buffer.back() != ' ' && buffer.back() != '\t') buffer.push_back(' ');
+  buffer.append(comment.view());
+}
+
+// Returns whether the lines end with an item opener, whose item the next entry continues.
+bool AppendKeptLines(TTextLines& lines, std::string& buffer, const std::vector<TCatKeptLine>& kept) {
+  bool opener = false;
+  for (const TCatKeptLine& k : kept) {
+    opener = false;
+    switch (k.kind) {
+      case TCatKeptLine::Kind::Blank:
+        lines.push_back(std::string_view());
+        break;
+      case TCatKeptLine::Kind::Verbatim:
+        lines.push_back(k.Text.view());
+        break;
+      case TCatKeptLine::Kind::ItemOpener:
+        opener = true;
+        [[fallthrough]];
+      case TCatKeptLine::Kind::Comment:
+      case TCatKeptLine::Kind::Item:
+        buffer.assign(2 * static_cast<std::size_t>(std::max(k.Level, 0)), ' ');
+        buffer.append(k.Text.view());
+        lines.push_back(buffer);
+        break;
+    }
+  }
+  return opener;
+}
+
+// A block scalar: its header as read ("|", ">-", "|2") and its lines relative
+// to the block's indentation, each under the key by one more unit.
+void AppendBlock(TTextLines& lines, std::string& buffer, std::string_view continuation, std::string_view raw) {
+  std::size_t start = raw.find("\r\n") + 2;
+  while (start < raw.size()) {
+    auto end = raw.find("\r\n", start);
+    if (end == std::string_view::npos) end = raw.size();
+    const std::string_view line = raw.substr(start, end - start);
+    buffer.clear();
+    if (!line.empty()) {
+      buffer.assign(continuation);
+      buffer.append("  ");
+      buffer.append(line);
+    }
+    lines.push_back(buffer);
+    start = end + 2;
   }
 }
 
@@ -118,15 +273,41 @@ std::int32_t TYAMLFile::Generate() {
     TText key;
   };
   std::unordered_map<const TCatYAMLNestedObject*, LastItem> lastItem;
+  // The ids of the sequences each owner opened, read once from its CollectionIds.
+  std::unordered_map<const TCatYAMLNestedObject*, std::unordered_set<std::int64_t>> ownedIds;
+  auto ownsItem = [&](const TCatYAMLNestedObject* owner, std::int64_t id) {
+    auto [it, added] = ownedIds.try_emplace(owner);
+    if (added) {
+      const std::string_view ids = owner->CollectionIds().view();
+      std::int64_t value = 0;
+      for (char c : ids) {
+        if (c == ';') {
+          it->second.insert(value);
+          value = 0;
+        } else if (c >= '0' && c <= '9') {
+          value = value * 10 + (c - '0');
+        }
+      }
+    }
+    return it->second.count(id) > 0;
+  };
   std::string buffer;
   std::string indentation;
   std::string continuation;
+  bool itemOpened = false;
 
   for (const TText& path : pathList_) {
+    const auto lastColon = path.view().rfind(':');
+    if (path.view().substr(lastColon == std::string_view::npos ? 0 : lastColon + 1).starts_with("#")) {
+      continue;  // a comment's entry: comments come with the entry that follows them
+    }
     const TCatYAMLNestedObject* parent = nullptr;
     const TCatYAMLNestedObject* node = walker.Find(path.view(), parent);
     if (node == nullptr) continue;
-    const std::size_t depth = static_cast<std::size_t>(std::count(path.view().begin(), path.view().end(), ':')) + 1;
+    const std::size_t depth = walker.Depth();
+    if (node->HasRuleData() && !node->Leading().empty()) {
+      itemOpened = AppendKeptLines(out, buffer, node->Leading());
+    }
 
     // "- " marks the first key of a sequence item: a direct member of the
     // item's owner whose item differs from the one its owner wrote last.
@@ -134,8 +315,7 @@ std::int32_t TYAMLFile::Generate() {
     bool startsItem = false;
     if (!node->CollectionKey.empty() && parent != nullptr && !parent->CollectionIds().empty()) {
       const std::int64_t id = CollectionIdSuffix(node->Name.view(), &keyLength);
-      const bool directMember =
-          id < 0 || parent->CollectionIds().view().find(std::to_string(id) + ";") != std::string_view::npos;
+      const bool directMember = id < 0 || ownsItem(parent, id);
       if (id < 0) keyLength = node->Name.size();
       if (directMember) {
         auto it = lastItem.find(parent);
@@ -146,6 +326,9 @@ std::int32_t TYAMLFile::Generate() {
       std::size_t len = 0;
       if (CollectionIdSuffix(node->Name.view(), &len) >= 0) keyLength = len;
     }
+    // An item opened by a line of its own ("- &anchor") needs no dash here.
+    if (itemOpened) startsItem = false;
+    itemOpened = false;
 
     continuation.assign(2 * (depth - 1), ' ');
     indentation = continuation;
@@ -154,23 +337,34 @@ std::int32_t TYAMLFile::Generate() {
 
     buffer.assign(indentation);
     buffer.append(key);
+    const std::string_view raw = node->RawValue.view();
     if (node->IsArray) {
-      buffer.append(":");
+      const std::string_view items = raw.empty() ? node->Value.view() : raw;
+      if (items.empty()) {
+        buffer.append(": []");
+        AppendComment(buffer, node->Comment);
+        out.push_back(buffer);
+      } else {
+        buffer.append(":");
+        AppendComment(buffer, node->Comment);
+        out.push_back(buffer);
+        AppendListItems(out, buffer, continuation, items);
+      }
+    } else if (node->IsBlock && !raw.empty() && (raw[0] == '|' || raw[0] == '>') &&
+               raw.find("\r\n") != std::string_view::npos) {
+      buffer.append(": ");
+      buffer.append(raw.substr(0, raw.find("\r\n")));
+      AppendComment(buffer, node->Comment);
       out.push_back(buffer);
-      AppendListItems(out, buffer, continuation, node->Value.view());
-    } else if (node->IsBlock && (node->RawValue.contains('|') || node->RawValue.contains('>'))) {
-      buffer.append(": > ");
-      out.push_back(buffer);
-      buffer.assign(continuation);
-      buffer.append("  ");
-      buffer.append(node->Value.view());
-      out.push_back(buffer);
+      AppendBlock(out, buffer, continuation, raw);
     } else {
       buffer.append(": ");
-      buffer.append(node->RawValue.view());
+      buffer.append(raw);
+      AppendComment(buffer, node->Comment);
       out.push_back(buffer);
     }
   }
+  AppendKeptLines(out, buffer, trailing_);
   out.push_back("...");
   lines_ = std::move(out);
   return static_cast<std::int32_t>(lines_.size());

@@ -112,7 +112,7 @@ class LayoutGenerator {
         text += pad + key + ": |\n";
         const std::string inner(static_cast<std::size_t>(indent + unit_), ' ');
         text += inner + "line one\n" + inner + "line two\n";
-        expected.push_back(path + "=line one\r\n" + inner + "line two\r\n");
+        expected.push_back(path + "=line one\r\nline two\r\n");
         break;
       }
     }

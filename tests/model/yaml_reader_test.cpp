@@ -115,7 +115,7 @@ TEST(Reader, ListsOfScalars) {
   const TCatYAMLNestedObject* inl = file->FindNode("a:inline");
   EXPECT_TRUE(inl->IsArray);
   EXPECT_EQ(inl->Value, "10, 20");
-  EXPECT_EQ(inl->RawValue, "");
+  EXPECT_EQ(inl->RawValue, "10,20");  // the items, delimited as the writer reads them
   const TCatYAMLNestedObject* quoted = file->FindNode("a:quoted");
   EXPECT_EQ(quoted->Value, "x y,z,w");
   EXPECT_EQ(quoted->RawValue, "\"\"\"x y\"\"\",\"z,w\"");
@@ -125,7 +125,7 @@ TEST(Reader, MarginListItemsBecomeEmptyLines) {
   auto file = Load(Text({"list:", "  - 1", "  - 2", "top:", "- a", "- b"}));
   EXPECT_EQ(file->GetValue("list"), "1,2");
   EXPECT_EQ(file->GetValue("top"), "a,b");
-  EXPECT_EQ(file->FindNode("list")->RawValue, "");
+  EXPECT_EQ(file->FindNode("list")->RawValue, "1,2");
   EXPECT_EQ(file->Lines()[1], "");
   EXPECT_EQ(file->Lines()[5], "");
   EXPECT_EQ(file->Roots().size(), 6u);  // two keys and four empty-line roots
@@ -169,8 +169,9 @@ TEST(Reader, BlockScalars) {
   const TCatYAMLNestedObject* text = file->FindNode("a:text");
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(text->IsBlock);
-  EXPECT_EQ(text->Value, "line one\r\n      - not an item\r\n    line two\r\n");
-  EXPECT_EQ(text->RawValue, ">line one\r\n      - not an item\r\n    line two\r\n");
+  // Lines relative to the block's indentation, blank lines kept; RawValue is the header, then the lines.
+  EXPECT_EQ(text->Value, "line one\r\n  - not an item\r\n\r\nline two\r\n");
+  EXPECT_EQ(text->RawValue, ">\r\nline one\r\n  - not an item\r\n\r\nline two\r\n");
   EXPECT_EQ(file->GetValue("a:next"), "1");
   // A block with no deeper line is empty and swallows nothing.
   const TCatYAMLNestedObject* empty = file->FindNode("a:empty");

@@ -44,13 +44,13 @@ TEST_P(WriterLayoutTest, GeneratesTheExpectedLines) {
 INSTANTIATE_TEST_SUITE_P(
     Writer, WriterLayoutTest,
     ::testing::Values(
-        LayoutCase{"nothing", Text({"# only a comment"}), Crlf({"---", "..."})},
+        LayoutCase{"only_a_comment", Text({"# only a comment"}), Crlf({"---", "# only a comment", "..."})},
         LayoutCase{"mapping", Text({"a:", "  b: 1"}), Crlf({"---", "a: ", "  b: 1", "..."})},
-        LayoutCase{"comments_dropped", Text({"# head", "a: 1 # tail", "  # inner", "  b: \"x\""}),
-                   Crlf({"---", "a: 1 ", "  b: \"x\"", "..."})},
+        LayoutCase{"comments_kept", Text({"# head", "a: 1 # tail", "  # inner", "  b: \"x\""}),
+                   Crlf({"---", "# head", "a: 1 # tail", "  # inner", "  b: \"x\"", "..."})},
         LayoutCase{"list", Text({"a:", "  ports: [80, 443]"}), Crlf({"---", "a: ", "  ports:", "  - 80", "  - 443", "..."})},
         LayoutCase{"block", Text({"a:", "  text: |", "    one", "      two"}),
-                   Crlf({"---", "a: ", "  text: > ", "    one\r\n      two\r\n", "..."})},
+                   Crlf({"---", "a: ", "  text: |", "    one", "      two", "..."})},
         LayoutCase{"collection", Text({"s:", "  - name: a", "    port: 1", "  - name: b", "    port: 2", "x: 1"}),
                    Crlf({"---", "s: ", "- name: a", "  port: 1", "- name: b", "  port: 2", "x: 1", "..."})},
         // A key after the items gets no dash: it is not a new item.
