@@ -144,3 +144,30 @@ awk -v ms="$validate_ms" 'BEGIN {
   printf "| %-58s | %12.2f | %-14s | %-6s |\n", "Validate 20,000 nodes (1,000 check scripts), ms", ms, "<= 200 ms",
          ms <= 200 ? "met" : "MISSED"
 }'
+
+# --- Package and project: 5 MB in 10 files packed (folder -> project) and
+# unpacked (project -> folder); the zlib round trip of the container ---
+echo
+cmake --build "$build" -j "$jobs" --target bench_package
+echo "bench: bench_package (${repetitions} repetitions)"
+"${pin[@]}" "$build/bench/bench_package" "${gb_flags[@]}" >"$out/bench_package.csv" 2>/dev/null
+package=$out/bench_package.csv
+pack_ms=$(median "$package" BM_PackFolder 4)
+load_ms=$(median "$package" BM_LoadFolder 4)
+save_ms=$(median "$package" BM_SaveProject 4)
+unpack_ms=$(median "$package" BM_UnpackProject 4)
+zlib_bps=$(median "$package" BM_CompressDecompress 6)
+awk -v pack="$pack_ms" -v load="$load_ms" -v save="$save_ms" -v unpack="$unpack_ms" -v zlib="$zlib_bps" '
+function verdict(ok) { return ok ? "met" : "MISSED" }
+function row(figure, value, target, status) { printf "| %-58s | %12s | %-14s | %-6s |\n", figure, value, target, status }
+BEGIN {
+  print "5 MB configuration in 10 files; times are CPU time (the page cache takes the files)."
+  print ""
+  row("Figure", "Value", "Target", "")
+  row("----------------------------------------------------------", "------------", "--------------", "------")
+  row("Pack: LoadFolder + SaveProject, ms", sprintf("%.1f", pack), "<= 150 ms", verdict(pack <= 150))
+  row("  of which LoadFolder (10 files read with rules), ms", sprintf("%.1f", load), "", "")
+  row("  of which SaveProject, ms", sprintf("%.1f", save), "", "")
+  row("Unpack: LoadProject + SaveAsFiles, ms", sprintf("%.1f", unpack), "<= 150 ms", verdict(unpack <= 150))
+  row("Compress (best level) + decompress of the container, MB/s", sprintf("%.1f", zlib / 1e6), ">= 20 MB/s", verdict(zlib >= 20e6))
+}'

@@ -63,6 +63,7 @@ class TConfigurationSet {
   std::optional<std::string> SaveAsFiles(const std::filesystem::path& folder, bool withRules);
 
   // --- Filling the set (the readers of folders, projects and packages) ---
+  // Only on a set without files: each file points to the rules it was read with.
   void SetRules(std::unique_ptr<TYAMLFile> rules);
   // A new, empty configuration file at the end of the list, already registered.
   TYAMLFile& AppendFile();

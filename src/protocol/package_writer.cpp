@@ -37,28 +37,32 @@ std::string BuildPackage(TConfigurationSet& set, std::string_view instanceId, st
   return std::move(out).str();
 }
 
-std::string BuildProject(TConfigurationSet& set) {
-  if (set.Files().empty()) return {};
+void WriteProject(TConfigurationSet& set, std::ostream& out) {
+  if (set.Files().empty()) return;
   PackageHeader header;
   header.FileCount = static_cast<std::int32_t>(set.Files().size());
   header.ImageCount = 1;
   // The rules go in whatever their name: a project without them cannot be read back.
   header.RulesMarker = set.Rules() != nullptr ? PackageHeader::kRulesFollow : PackageHeader::kNoRules;
-  std::ostringstream out;
   WriteHeader(out, header);
   if (set.Rules() != nullptr) set.Rules()->SaveToStream(out, true);
   WriteFiles(out, set);
   const std::string_view picture = IconStripPng();
   out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+}
+
+std::string BuildProject(TConfigurationSet& set) {
+  std::ostringstream out;
+  WriteProject(set, out);
   return std::move(out).str();
 }
 
 std::optional<std::string> SaveProject(TConfigurationSet& set, const std::string& fileName) {
   if (set.Files().empty()) return std::nullopt;
-  const std::string bytes = BuildProject(set);
   errno = 0;
+  // Written straight to the file: a project is the size of the whole configuration.
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (out) WriteProject(set, out);
   if (out) out.close();
   if (!out) return "cannot write " + fileName + ": " + std::strerror(errno != 0 ? errno : EIO);
   return std::nullopt;

@@ -2,6 +2,7 @@
 // (BuildPackage; the caller compresses it) or a project file (SaveProject).
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,8 @@ std::string BuildPackage(TConfigurationSet& set, std::string_view instanceId, st
 
 // The bytes of a project file: header, the rules record whenever rules are
 // loaded, every configuration file and the icon strip as the picture.
-// Empty when no configuration file is loaded.
+// Nothing when no configuration file is loaded.
+void WriteProject(TConfigurationSet& set, std::ostream& out);
 std::string BuildProject(TConfigurationSet& set);
 
 // Writes BuildProject to `fileName`, replacing it. With no configuration file

@@ -12,13 +12,7 @@
 namespace zkv::test {
 namespace {
 
-std::vector<std::string> Names(const TConfigurationSet& set) {
-  std::vector<std::string> names;
-  for (const auto& f : set.Files()) names.push_back(f->FileName());
-  return names;
-}
-
-TEST(ConfigurationSet, FolderWithItsOwnRules) {
+TEST(ConfigurationSetLoading, FolderWithItsOwnRules) {
   TTempFolder folder;
   folder.Write("sys.yaml", kSysText);
   folder.Write("configurator.yaml", kRulesText);
@@ -57,7 +51,7 @@ TEST(ConfigurationSet, FolderWithItsOwnRules) {
   EXPECT_EQ(set.Validator(), nullptr);
 }
 
-TEST(ConfigurationSet, RulesFromTheWorkingFolderOrEmpty) {
+TEST(ConfigurationSetLoading, RulesFromTheWorkingFolderOrEmpty) {
   TTempFolder folder;
   TTempFolder working;
   folder.Write("net.yaml", kNetText);
@@ -80,7 +74,7 @@ TEST(ConfigurationSet, RulesFromTheWorkingFolderOrEmpty) {
   EXPECT_EQ(view.editorCleared, 2);  // every load starts from an empty editor
 }
 
-TEST(ConfigurationSet, FilesThatDoNotLoadStayAndMissingFolderFails) {
+TEST(ConfigurationSetLoading, FilesThatDoNotLoadStayAndMissingFolderFails) {
   TTempFolder folder;
   folder.Write("empty.yaml", "");
   folder.Write("net.yaml", kNetText);
@@ -98,7 +92,7 @@ TEST(ConfigurationSet, FilesThatDoNotLoadStayAndMissingFolderFails) {
   EXPECT_TRUE(set.Files().empty());
 }
 
-TEST(ConfigurationSet, SaveAsFilesReplacesFilesAndRules) {
+TEST(ConfigurationSetLoading, SaveAsFilesReplacesFilesAndRules) {
   TTempFolder source;
   source.Write("configurator.yaml", kRulesText);
   source.Write("net.yaml", kNetText);

@@ -14,12 +14,6 @@
 namespace zkv::test {
 namespace {
 
-std::vector<std::string> Names(const TConfigurationSet& set) {
-  std::vector<std::string> names;
-  for (const auto& f : set.Files()) names.push_back(f->FileName());
-  return names;
-}
-
 std::vector<std::string> Texts(TConfigurationSet& set) {
   std::vector<std::string> texts;
   for (const auto& f : set.Files()) {

@@ -14,6 +14,7 @@
 #include "model/file_record.h"
 #include "model/yaml_file.h"
 #include "protocol/command_record.h"
+#include "protocol/configuration_set.h"
 #include "protocol/configuration_view.h"
 #include "protocol/package_header.h"
 
@@ -110,6 +111,13 @@ struct TContainerBuilder {
     return std::string(reinterpret_cast<const char*>(h.data()), h.size()) + body;
   }
 };
+
+// The names of the loaded configuration files, in order.
+inline std::vector<std::string> Names(const TConfigurationSet& set) {
+  std::vector<std::string> names;
+  for (const auto& f : set.Files()) names.push_back(f->FileName());
+  return names;
+}
 
 // A fresh folder for one test, removed afterwards.
 class TTempFolder {
