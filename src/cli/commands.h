@@ -13,6 +13,9 @@ void RegisterLoadCommand(CLI::App& app, int& exitCode);
 void RegisterPascalCommand(CLI::App& app, int& exitCode);
 void RegisterScriptCommand(CLI::App& app, int& exitCode);
 void RegisterValidateCommand(CLI::App& app, int& exitCode);
+// pack and unpack
+void RegisterPackCommands(CLI::App& app, int& exitCode);
+void RegisterInfoCommand(CLI::App& app, int& exitCode);
 void RegisterDiscoverCommand(CLI::App& app, int& exitCode);
 
 }  // namespace zkv::cli

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   zkv::cli::RegisterPascalCommand(app, exitCode);
   zkv::cli::RegisterScriptCommand(app, exitCode);
   zkv::cli::RegisterValidateCommand(app, exitCode);
+  zkv::cli::RegisterPackCommands(app, exitCode);
+  zkv::cli::RegisterInfoCommand(app, exitCode);
   zkv::cli::RegisterDiscoverCommand(app, exitCode);
   try {
     app.parse(argc, argv);

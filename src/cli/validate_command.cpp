@@ -1,9 +1,9 @@
-// zkv-cli validate RULES FILE [NODEPATH...] | validate DIR: the check a user
-// runs before sending a configuration. Every node (or each NODEPATH) is
-// validated against the rules; each error is one line "PATH<TAB>TEXT", or
-// "FILE<TAB>PATH<TAB>TEXT" for a folder. Exit 0 when nothing was raised, 1
-// when something was, 2 on usage or load errors.
-#include <algorithm>
+// zkv-cli validate RULES FILE [NODEPATH...] | validate DIR | validate
+// FILE.quilm: the check a user runs before sending a configuration. Every
+// node (or each NODEPATH) is validated against the rules; each error is one
+// line "PATH<TAB>TEXT", or "FILE<TAB>PATH<TAB>TEXT" for a folder or a
+// project. Exit 0 when nothing was raised, 1 when something was, 2 on usage
+// or load errors.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "cli/cli_loading.h"
+#include "cli/cli_view.h"
 #include "cli/commands.h"
 #include "cli/node_json.h"
+#include "protocol/configuration_set.h"
+#include "protocol/package_reader.h"
 #include "validation/config_validator.h"
 #include "validation/loaded_configurations.h"
 #include "validation/script_host.h"
@@ -21,8 +24,6 @@
 namespace zkv::cli {
 
 namespace {
-
-constexpr const char* kRulesName = "configurator.yaml";
 
 struct ValidateOptions {
   std::vector<std::string> args;
@@ -101,69 +102,71 @@ int RunWithRules(const ValidateOptions& options) {
   return results.empty() ? 0 : 1;
 }
 
-// The folder as the window loads it: rules from its configurator.yaml (or
-// the working folder's), every other "*.yaml" file with them. Files are
-// taken in name order so that the output does not depend on the file system.
-int RunFolder(const ValidateOptions& options) {
-  namespace fs = std::filesystem;
-  const fs::path folder = options.args[0];
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
-    if (it->is_regular_file(typeError) && it->path().extension() == ".yaml") files.push_back(it->path());
-  }
-  if (ec) {
-    PrintError("cannot open " + folder.string() + ": " + ec.message());
-    return 2;
-  }
-  std::sort(files.begin(), files.end());
-
-  TScriptHost::Instance().Install();
-  std::string rulesPath;
-  const auto own = std::find_if(files.begin(), files.end(), [](const fs::path& p) { return p.filename() == kRulesName; });
-  if (own != files.end()) {
-    rulesPath = own->string();
-  } else if (fs::is_regular_file(kRulesName, ec)) {
-    rulesPath = kRulesName;
-  }
-  auto rules = std::make_unique<TYAMLFile>();
-  if (rulesPath.empty() || rules->LoadFromFile(rulesPath) != 0) {
-    if (!rulesPath.empty()) PrintError("cannot load rules " + rulesPath);
-    rules->LoadFromText("", kRulesName);
-  }
-
-  int exitCode = 0;
-  std::vector<std::unique_ptr<TYAMLFile>> loaded;
-  TLoadedConfigurations& set = TLoadedConfigurations::Instance();
-  set.Clear();
-  for (const fs::path& path : files) {
-    if (path.filename() == kRulesName) continue;
-    loaded.push_back(std::make_unique<TYAMLFile>());
-    const std::int32_t code = loaded.back()->LoadFromFileWithRules(path.string(), rules.get());
-    if (code != 0) {
-      // It stays in the set with whatever it holds, as in the window.
-      PrintError("cannot load " + path.string() + ": load code " + std::to_string(code));
-      exitCode = 2;
-    }
-    set.Add(loaded.back().get());
-  }
-
-  std::unique_ptr<TConfigValidator> validator =
-      rulesPath.empty() ? std::make_unique<TConfigValidator>(*rules) : std::make_unique<TConfigValidator>(rulesPath);
+// Every file of a loaded configuration set with the set's validator.
+int ValidateSet(TConfigurationSet& set, const ValidateOptions& options, int exitCode) {
   std::vector<NodeErrors> results;
-  for (const auto& file : loaded) ValidateFile(*validator, *file, {}, results);
-  set.Clear();
+  if (set.Validator() != nullptr) {
+    for (const auto& file : set.Files()) ValidateFile(*set.Validator(), *file, {}, results);
+  }
   Print(results, true, options.json);
   if (exitCode != 0) return exitCode;
   return results.empty() ? 0 : 1;
+}
+
+// The folder as the window loads it: rules from its configurator.yaml (or
+// the working folder's), every other "*.yaml" file with them, in name order.
+int RunFolder(const ValidateOptions& options) {
+  TScriptHost::Instance().Install();
+  TCliView view;
+  TConfigurationSet set;
+  TFolderLoadReport report;
+  if (auto error = set.LoadFolder(options.args[0], view, &report)) {
+    PrintError(*error);
+    return 2;
+  }
+  if (report.rulesCode != 0 && !report.rulesPath.empty()) PrintError("cannot load rules " + report.rulesPath);
+  int exitCode = 0;
+  for (const auto& failure : report.failedFiles) {
+    // It stays in the set with whatever it holds, as in the window.
+    PrintError("cannot load " + failure.path + ": load code " + std::to_string(failure.code));
+    exitCode = 2;
+  }
+  return ValidateSet(set, options, exitCode);
+}
+
+// A project file, validated like the folder it was made from.
+int RunProject(const ValidateOptions& options) {
+  const std::string& path = options.args[0];
+  if (auto error = OpenError(path)) {
+    PrintError(*error);
+    return 2;
+  }
+  TScriptHost::Instance().Install();
+  TCliView view;
+  TConfigurationSet set;
+  if (auto error = LoadProject(set, view, path)) {
+    PrintError(*error);
+    return 2;
+  }
+  int exitCode = 0;
+  for (const std::string& problem : view.Problems()) {
+    PrintError(path + ": " + problem);
+    exitCode = 2;
+  }
+  if (set.Files().empty() && exitCode == 0) {
+    PrintError(path + " is not a project file: its header is not readable");
+    return 2;
+  }
+  return ValidateSet(set, options, exitCode);
 }
 
 int RunValidate(const ValidateOptions& options) {
   if (options.args.size() == 1) {
     std::error_code ec;
     if (std::filesystem::is_directory(options.args[0], ec)) return RunFolder(options);
-    PrintError("validate: " + options.args[0] + " is not a folder; give RULES FILE [NODEPATH...] or DIR");
+    if (std::filesystem::is_regular_file(options.args[0], ec)) return RunProject(options);
+    PrintError("validate: " + options.args[0] +
+               " is neither a folder nor a project file; give RULES FILE [NODEPATH...], DIR or FILE.quilm");
     return 2;
   }
   return RunWithRules(options);
@@ -174,8 +177,9 @@ int RunValidate(const ValidateOptions& options) {
 void RegisterValidateCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<ValidateOptions>();
   CLI::App* command = app.add_subcommand(
-      "validate", "Validate FILE against RULES (every node, or each NODEPATH), or every file of the folder DIR");
-  command->add_option("ARGS", options->args, "RULES FILE [NODEPATH...] or DIR")->required();
+      "validate",
+      "Validate FILE against RULES (every node, or each NODEPATH), or every file of the folder DIR or project FILE.quilm");
+  command->add_option("ARGS", options->args, "RULES FILE [NODEPATH...], DIR or FILE.quilm")->required();
   command->add_flag("--json", options->json, "Print [{\"path\", \"errors\"}] instead of lines");
   command->callback([options, &exitCode] { exitCode = RunValidate(*options); });
 }

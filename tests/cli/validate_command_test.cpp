@@ -80,11 +80,11 @@ TEST(ValidateCommand, UsageAndLoadErrors) {
   };
   const Case cases[] = {
       {{"validate"}, ""},
-      {{"validate", f.file}, "is not a folder"},
+      {{"validate", f.file}, "is not a project file"},
       {{"validate", f.rules, other.PathOf("missing.yaml")}, "cannot open"},
       {{"validate", other.PathOf("missing.yaml"), f.file}, "cannot open"},
       {{"validate", noRoot, f.file}, "cannot load rules"},
-      {{"validate", other.PathOf("no-such-folder")}, "is not a folder"},
+      {{"validate", other.PathOf("no-such-folder")}, "neither a folder nor a project file"},
   };
   for (const Case& c : cases) {
     const CliRun run = RunCli(c.args);
