@@ -23,10 +23,12 @@ if [ "${ZKV_IN_NETNS:-}" != 1 ]; then
 fi
 
 build=$ZKV_BENCH_BUILD
+# Tool and simulator share the pinned CPU, as they would share a busy workstation.
+source bench/pin_cpu.sh
 devices=${ZKV_BENCH_DEVICES:-250}
 runs=${ZKV_BENCH_RUNS:-5}
 limit_ms=2000
-"$build/tools/devsim/zkv-devsim" --count "$devices" >/dev/null &
+"${pin[@]}" "$build/tools/devsim/zkv-devsim" --count "$devices" >/dev/null &
 sim=$!
 trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null || true' EXIT
 sleep 0.5
@@ -34,7 +36,7 @@ sleep 0.5
 times=()
 for run in $(seq "$runs"); do
   start=$(date +%s%N)
-  rows=$("$build/src/cli/zkv-cli" discover --expect "$devices" --timeout-ms "$limit_ms")
+  rows=$("${pin[@]}" "$build/src/cli/zkv-cli" discover --expect "$devices" --timeout-ms "$limit_ms")
   end=$(date +%s%N)
   ms=$(( (end - start) / 1000000 ))
   listed=$(printf '%s' "$rows" | grep -c . || true)

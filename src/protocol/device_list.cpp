@@ -51,9 +51,10 @@ std::pair<std::string, std::string> SplitIdentity(std::string_view identity) {
 }
 
 bool TDeviceList::IsDeviceListed(const TDeviceRecord& record) const {
-  const auto [name, mac] = SplitIdentity(record.identity);
-  return std::any_of(rows_.begin(), rows_.end(),
-                     [&](const TDeviceRow& row) { return row.name == name && row.mac == mac; });
+  const std::pair<std::string, std::string> identity = SplitIdentity(record.identity);
+  return std::any_of(rows_.begin(), rows_.end(), [&identity](const TDeviceRow& row) {
+    return row.name == identity.first && row.mac == identity.second;
+  });
 }
 
 const TDeviceRow& TDeviceList::Add(TDeviceRow row) {
