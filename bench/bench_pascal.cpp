@@ -111,10 +111,34 @@ void BM_Compile20Lines(benchmark::State& state) {
   }
 }
 
+// A script of N global variables, N routines with a local each, and a main
+// block that uses the last of them: compile time must grow linearly with N,
+// as a rules file from a device may be that large.
+std::string ManyDeclarations(std::int64_t n) {
+  std::string s;
+  for (std::int64_t k = 0; k < n; ++k) s += "var v" + std::to_string(k) + ": Integer;\n";
+  for (std::int64_t k = 0; k < n / 10; ++k) {
+    s += "procedure P" + std::to_string(k) + "; var x: Integer; begin x := v" + std::to_string(k) + "; end;\n";
+  }
+  return s + "begin v" + std::to_string(n - 1) + " := 1; P0; end.";
+}
+
+void BM_CompileDeclarations(benchmark::State& state) {
+  const std::string script = ManyDeclarations(state.range(0));
+  TPascalEngine engine;
+  for (auto _ : state) {
+    if (!engine.Compile(script)) {
+      state.SkipWithError(engine.Messages().front().c_str());
+      return;
+    }
+  }
+}
+
 BENCHMARK(BM_Fib27)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SumMod10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_String1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compile20Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompileDeclarations)->Arg(20'000)->Arg(40'000)->Arg(80'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

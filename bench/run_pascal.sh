@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Script engine against Lua 5.4 on the same algorithms (recursive fib(27), a
 # 10-million-iteration loop with mod, a 1 MiB string built by concatenation
-# then searched with Copy/Pos), plus the compile time of a 20-line script.
+# then searched with Copy/Pos), plus the compile time of a 20-line script and
+# of scripts of 20,000 / 40,000 / 80,000 declarations (linear growth).
 # Prints a Markdown table of CPU-time medians; run from anywhere.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,3 +33,10 @@ row "10M-iteration sum with mod" "$(median SumMod10M)" "$(lua sum_mod)"
 row "1 MiB string: concatenation, Copy/Pos" "$(median String1MB)" "$(lua string_1mb)"
 echo
 echo "Compile of a 20-line script, median: $(median Compile20Lines) us (target 10 us)"
+d20=$(median CompileDeclarations/20000)
+d40=$(median CompileDeclarations/40000)
+d80=$(median CompileDeclarations/80000)
+awk -v a="$d20" -v b="$d40" -v c="$d80" 'BEGIN {
+  printf "Compile of 20,000 / 40,000 / 80,000 declarations: %.1f / %.1f / %.1f ms (target: 40,000 under 500 ms)\n", a, b, c
+  printf "Growth when the declarations double: %.2fx and %.2fx (target at most 2.2x)\n", b / a, c / b
+}'

@@ -37,10 +37,12 @@ class TMemoryBudget {
 // Counts bytes against the budget or stops the run at pos, naming the limit.
 void ChargeOrHalt(TMemoryBudget& budget, std::size_t bytes, TSourcePos pos);
 
-// Heap bytes behind a string; short strings live inside the object itself.
+// Characters a string holds inside the object itself, without the heap.
+inline const std::size_t kInlineStringCapacity = std::string().capacity();
+
+// Heap bytes behind a string.
 inline std::size_t HeapBytes(const std::string& s) {
-  constexpr std::size_t kInline = std::string().capacity();
-  return s.capacity() > kInline ? s.capacity() + 1 : 0;
+  return s.capacity() > kInlineStringCapacity ? s.capacity() + 1 : 0;
 }
 
 }  // namespace zkv::pascal

@@ -60,18 +60,18 @@ std::string FloatText(double v) {
   std::string out = v < 0 ? "-" : "";
   if (exponent >= -5 && exponent < 15) {
     if (exponent < 0) {
-      out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+      out.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
     } else {
       const auto intDigits = static_cast<std::size_t>(exponent) + 1;
       if (digits.size() < intDigits) digits.append(intDigits - digits.size(), '0');
-      out += digits.substr(0, intDigits);
-      if (digits.size() > intDigits) out += "." + digits.substr(intDigits);
+      out.append(digits, 0, intDigits);
+      if (digits.size() > intDigits) out.append(1, '.').append(digits, intDigits);
     }
     return out;
   }
-  out += digits.substr(0, 1);
-  if (digits.size() > 1) out += "." + digits.substr(1);
-  return out + "E" + std::to_string(exponent);
+  out.append(digits, 0, 1);
+  if (digits.size() > 1) out.append(1, '.').append(digits, 1);
+  return out.append(1, 'E').append(std::to_string(exponent));
 }
 
 bool ParseRealText(std::string_view text, double& out) {
