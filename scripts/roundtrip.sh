@@ -140,7 +140,9 @@ with tempfile.TemporaryDirectory() as tmp:
         else:
             not_idempotent[where].append(path)
         if where == "outside":
-            missing = normal_lines(text) - normal_lines(out)
+            # Identical data loses nothing; otherwise every line must still be there
+            # (an inline list written as items would count as a line lost).
+            missing = collections.Counter() if same else normal_lines(text) - normal_lines(out)
             if missing:
                 lost.append(path)
             else:

@@ -41,6 +41,9 @@ int RunDump(const DumpOptions& options) {
   doc["Directory"] = file.Directory();
   doc["PathList"] = TextsJson(file.PathList());
   doc["Collections"] = CollectionsJson(file);
+  // Lines the model keeps as they stood (outside the layouts it reads), so a
+  // front end can warn that they are not edited.
+  doc["Kept"] = file.KeptLines();
   Json roots = Json::array();
   for (const TCatYAMLNestedObject* root : file.Roots()) roots.push_back(NodeJson(*root));
   doc["Roots"] = std::move(roots);

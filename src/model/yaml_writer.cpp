@@ -210,19 +210,18 @@ void AppendComment(std::string& buffer, const TText& comment) {
 bool AppendKeptLines(TTextLines& lines, std::string& buffer, const std::vector<TCatKeptLine>& kept) {
   bool opener = false;
   for (const TCatKeptLine& k : kept) {
-    opener = false;
     switch (k.kind) {
-      case TCatKeptLine::Kind::Blank:
+      case TCatKeptLine::Kind::Blank:  // blank lines and comments leave an opened item open
         lines.push_back(std::string_view());
         break;
       case TCatKeptLine::Kind::Verbatim:
+        opener = false;
         lines.push_back(k.Text.view());
         break;
       case TCatKeptLine::Kind::ItemOpener:
-        opener = true;
-        [[fallthrough]];
-      case TCatKeptLine::Kind::Comment:
       case TCatKeptLine::Kind::Item:
+      case TCatKeptLine::Kind::Comment:
+        if (k.kind != TCatKeptLine::Kind::Comment) opener = k.kind == TCatKeptLine::Kind::ItemOpener;
         buffer.assign(2 * static_cast<std::size_t>(std::max(k.Level, 0)), ' ');
         buffer.append(k.Text.view());
         lines.push_back(buffer);

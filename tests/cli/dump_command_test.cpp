@@ -36,7 +36,8 @@ TEST(DumpCommand, PrintsFileFieldsPathListAndCollections) {
   const auto ordered = nlohmann::ordered_json::parse(run.out);
   std::vector<std::string> keys;
   for (const auto& [key, value] : ordered.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"result", "FileName", "Directory", "PathList", "Collections", "Roots"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"result", "FileName", "Directory", "PathList", "Collections", "Kept", "Roots"}));
+  EXPECT_EQ(doc["Kept"], nlohmann::json::array());
   EXPECT_EQ(doc["result"], 0);
   EXPECT_EQ(doc["FileName"], "network.yaml");
   EXPECT_EQ(doc["Directory"], file.substr(0, file.size() - std::string("network.yaml").size()));
@@ -53,6 +54,14 @@ TEST(DumpCommand, PrintsFileFieldsPathListAndCollections) {
     expectedPaths.push_back("servers:port" + id);
   }
   EXPECT_EQ(doc["PathList"].get<std::vector<std::string>>(), expectedPaths);
+}
+
+// Lines outside the layouts the model reads are listed by number.
+TEST(DumpCommand, ListsKeptLines) {
+  TempDir dir;
+  const CliRun run = RunCli({"dump", dir.Write("mixed.yaml", "a:\n  l: [1,\n    2]\n  b: 1\n---\nc: 2\n")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.Json()["Kept"], (nlohmann::json{3, 5}));
 }
 
 TEST(DumpCommand, NodeCarriesEveryFieldInOrder) {

@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"item_comments", Text({"l:", "- a # first", "# between", "- b", "n: 1"})},
         // 4. no item lost or merged
         Fixture{"anchor_item", Text({"s:", "- &q", "  k: 1", "  m: 2", "- k: 3", "t: *q"})},
+        Fixture{"anchor_item_then_comment", Text({"s:", "  - &q", "    # about k", "    k: 1", "  - k: 2"})},
         Fixture{"anchor_after_key", Text({"base: &b", "  k: 1", "other:", "  <<: *b", "  m: 2"})},
         Fixture{"comment_in_sequence", Text({"a:", "# c", "- k: 1", "  m: 2", "    # deep", "- k: 3"})},
         Fixture{"mixed_mapping_first", Text({"a:", "- x: 1", "- b", "- x: 2", "  y: 3"})},
