@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "validation/script_host.h"
+
 namespace zkv::cli {
 
 std::optional<std::string> OpenError(const std::string& path) {
@@ -37,7 +39,11 @@ std::unique_ptr<TYAMLFile> LoadRules(const std::string& rulesPath) {
 }
 
 std::int32_t LoadWithRules(TYAMLFile& file, const std::string& path, TYAMLFile* rules) {
-  return rules != nullptr ? file.LoadFromFileWithRules(path, rules) : file.LoadFromFile(path);
+  if (rules == nullptr) return file.LoadFromFile(path);
+  // Reading with rules runs scripts ($SCRIPT visible names, list scripts): every
+  // command must see the captions the window shows, not empty ones.
+  TScriptHost::Instance().Install();
+  return file.LoadFromFileWithRules(path, rules);
 }
 
 std::optional<LoadedConfig> LoadConfig(const std::string& path, const std::string& rulesPath) {

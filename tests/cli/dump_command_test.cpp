@@ -239,5 +239,24 @@ TEST(DumpCommand, DirectoryIsReportedWithItsReason) {
   EXPECT_EQ(run.out, "");
 }
 
+// A caption taken from a script must be filled in by every command that reads
+// with rules, as the window fills it, not only by script and validate.
+TEST(DumpCommand, RunsScriptsOfTheRulesWhileLoading) {
+  TempDir dir;
+  const std::string rules = dir.Write("configurator.yaml",
+                                      "net.yaml:\n"
+                                      "  eth0:\n"
+                                      "    cat_visiblename: $SCRIPT(caption)\n"
+                                      "configurator:\n"
+                                      "  scripts:\n"
+                                      "    caption: \"begin CatReturn('Port ' + CatGetCurrentPath); end.\"\n");
+  const std::string file = dir.Write("net.yaml", "eth0:\n  ip: 10.0.0.1\n");
+  const CliRun run = RunCli({"dump", file, "--rules", rules});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto nodes = NodesByPath(run.Json()["Roots"]);
+  ASSERT_TRUE(nodes.count("eth0")) << run.out;
+  EXPECT_EQ(nodes.at("eth0")["VisibleName"], "Port eth0");
+}
+
 }  // namespace
 }  // namespace zkv::cli::testing
