@@ -96,7 +96,10 @@ int RunWithRules(const ValidateOptions& options) {
   set.Add(file.get());
 
   std::vector<NodeErrors> results;
-  ValidateFile(validator, *file, std::vector<std::string>(options.args.begin() + 2, options.args.end()), results);
+  {
+    const TScriptOperation validation;
+    ValidateFile(validator, *file, std::vector<std::string>(options.args.begin() + 2, options.args.end()), results);
+  }
   set.Clear();
   Print(results, false, options.json);
   return results.empty() ? 0 : 1;
@@ -106,6 +109,7 @@ int RunWithRules(const ValidateOptions& options) {
 int ValidateSet(TConfigurationSet& set, const ValidateOptions& options, int exitCode) {
   std::vector<NodeErrors> results;
   if (set.Validator() != nullptr) {
+    const TScriptOperation validation;
     for (const auto& file : set.Files()) ValidateFile(*set.Validator(), *file, {}, results);
   }
   Print(results, true, options.json);

@@ -26,10 +26,31 @@ class IScriptHost {
   virtual std::int32_t RunScript(TYAMLFile* rules, TYAMLFile* config, TCatYAMLNestedObject* node,
                                  const std::string& scriptText, const TScriptProcessorParams& params,
                                  std::string& returnMessage, std::vector<std::string>* compilerMessages) = 0;
+  // One operation (a load with rules, a validation, an apply) runs its scripts
+  // on one budget of time, so a rules file whose scripts all run to their limit
+  // cannot hold the tool for minutes. Nested operations join the outer one.
+  virtual void BeginOperation() {}
+  virtual void EndOperation() {}
 };
 
 // The process-wide script host; none until a program installs one.
 IScriptHost* CurrentScriptHost() noexcept;
 void InstallScriptHost(IScriptHost* host) noexcept;
+
+// Marks one operation on the installed host for as long as it lives.
+class TScriptOperation {
+ public:
+  TScriptOperation() : host_(CurrentScriptHost()) {
+    if (host_ != nullptr) host_->BeginOperation();
+  }
+  ~TScriptOperation() {
+    if (host_ != nullptr) host_->EndOperation();
+  }
+  TScriptOperation(const TScriptOperation&) = delete;
+  TScriptOperation& operator=(const TScriptOperation&) = delete;
+
+ private:
+  IScriptHost* host_;
+};
 
 }  // namespace zkv

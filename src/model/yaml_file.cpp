@@ -140,6 +140,8 @@ std::int32_t TYAMLFile::LoadFromStreamWithRules(std::istream& stream, TYAMLFile*
 }
 
 std::int32_t TYAMLFile::Parse() {
+  // Reading with rules runs visible-name and list scripts.
+  const TScriptOperation operation;
   ++changeCount_;
   roots_ = TCatObjects();
   trailing_.clear();

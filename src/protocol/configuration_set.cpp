@@ -51,6 +51,7 @@ std::int32_t TConfigurationSet::FindFileIndex(std::string_view fileName) const {
 
 std::optional<std::string> TConfigurationSet::LoadFolder(const fs::path& folder, IConfigurationView& view,
                                                          TFolderLoadReport* report, const fs::path& workingFolder) {
+  const TScriptOperation load;  // every file of the folder on one script budget
   Close(view);
   TFolderLoadReport local;
   TFolderLoadReport& out = report != nullptr ? *report : local;

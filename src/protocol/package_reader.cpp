@@ -91,6 +91,7 @@ bool ProcessPackage(TConfigurationSet& set, IConfigurationView& view, std::strin
   std::string container;
   const TDecompressResult result = DecompressPackage(compressed, limit, container);
   if (result == TDecompressResult::NotCompressed) return false;
+  const TScriptOperation load;  // every file of the package on one script budget
   ProcessContainer(set, view, container, instanceId, result == TDecompressResult::TooLarge);
   return true;
 }
@@ -133,6 +134,7 @@ void ProcessContainer(TConfigurationSet& set, IConfigurationView& view, std::str
 }
 
 void LoadProjectBytes(TConfigurationSet& set, IConfigurationView& view, std::string_view bytes, bool cutAtLimit) {
+  const TScriptOperation load;  // every file of the project on one script budget
   // The user asked for this file: whatever it holds, the old configuration goes.
   set.Close(view);
   TContainerReader reader(bytes);

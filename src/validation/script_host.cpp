@@ -74,6 +74,12 @@ std::int32_t TScriptHost::RunScript(TYAMLFile* rules, TYAMLFile* config, TCatYAM
     WriteDebugLog("Script Executor: " + params.Executor + " - nested script run refused");
     return -1;
   }
+  if (operationDepth_ > 0 && operationSpent_ >= operationBudget_) {
+    if (!budgetReported_) WriteDebugLog("script budget exhausted");
+    budgetReported_ = true;
+    return -1;
+  }
+  const auto started = std::chrono::steady_clock::now();
   running_ = true;
   context_.ConfigFile = config;
   context_.RulesFile = rules;
@@ -111,7 +117,19 @@ std::int32_t TScriptHost::RunScript(TYAMLFile* rules, TYAMLFile* config, TCatYAM
   }
   if (result == 0) result = context_.ErrorCode;
   running_ = false;
+  if (operationDepth_ > 0) operationSpent_ += std::chrono::steady_clock::now() - started;
   return result;
+}
+
+void TScriptHost::BeginOperation() {
+  if (operationDepth_++ == 0) {
+    operationSpent_ = std::chrono::nanoseconds(0);
+    budgetReported_ = false;
+  }
+}
+
+void TScriptHost::EndOperation() {
+  if (operationDepth_ > 0) --operationDepth_;
 }
 
 }  // namespace zkv

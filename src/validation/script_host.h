@@ -8,6 +8,7 @@
 // the tool.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,13 @@ class TScriptHost : public IScriptHost {
                          const TScriptProcessorParams& params, std::string& returnMessage,
                          std::vector<std::string>* compilerMessages) override;
 
+  void BeginOperation() override;
+  void EndOperation() override;
+  // Script time one operation may use (2 s unless a setting says otherwise);
+  // once spent, the operation's further runs return -1 at once.
+  void SetOperationBudget(std::chrono::nanoseconds budget) { operationBudget_ = budget; }
+  std::chrono::nanoseconds OperationBudget() const { return operationBudget_; }
+
   TScriptHostContext& Context() { return context_; }
   pascal::TPascalLimits& Limits() { return engine_.Limits(); }
   std::size_t CachedPrograms() const { return cache_.size(); }
@@ -52,6 +60,10 @@ class TScriptHost : public IScriptHost {
   TScriptHostContext context_;
   std::unordered_map<std::string, Compiled> cache_;
   bool running_ = false;
+  std::chrono::nanoseconds operationBudget_ = std::chrono::seconds(2);
+  std::chrono::nanoseconds operationSpent_{0};
+  int operationDepth_ = 0;
+  bool budgetReported_ = false;
 };
 
 }  // namespace zkv

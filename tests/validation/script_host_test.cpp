@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+
 #include "model/debug_log.h"
 #include "model/yaml_file.h"
 #include "validation/host_functions.h"
@@ -194,6 +198,73 @@ TEST_F(ScriptHostTest, NestedRunsAreRefused) {
   std::int32_t result = 0;
   EXPECT_EQ(Run("net", "begin CatReturn('outer'); CatAddObject('net', 'gw', '1', false); end.", &result), "outer");
   EXPECT_EQ(result, 0);
+  InstallScriptHost(nullptr);
+}
+
+// Every run of one operation draws on one budget of script time: once it is
+// spent the remaining runs fail at once, with one log line, and the next
+// operation starts with the whole budget again. Runs outside an operation
+// have no budget.
+TEST_F(ScriptHostTest, OneOperationSharesOneScriptBudget) {
+  const std::string script = "begin CatReturn('ran'); end.";
+  host_.SetOperationBudget(std::chrono::nanoseconds(1));
+  std::int32_t result = 0;
+  {
+    const TScriptOperation operation;  // the host is not installed: nothing to mark
+    EXPECT_EQ(Run("net", script, &result), "ran");
+  }
+  host_.Install();
+  {
+    const TScriptOperation load;
+    EXPECT_EQ(Run("net", script, &result), "ran");  // the first run spends the budget
+    EXPECT_EQ(result, 0);
+    {
+      const TScriptOperation nested;  // joins the outer operation
+      host_.Context().ReturnMessage.clear();
+      EXPECT_EQ(Run("net", script, &result), "");
+      EXPECT_EQ(result, -1);
+    }
+    EXPECT_EQ(Run("net", script, &result), "");
+    EXPECT_EQ(result, -1);
+  }
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "script budget exhausted"), 1);
+  {
+    const TScriptOperation next;
+    EXPECT_EQ(Run("net", script, &result), "ran");
+  }
+  EXPECT_EQ(Run("net", script, &result), "ran");
+  EXPECT_EQ(Run("net", script, &result), "ran");
+  InstallScriptHost(nullptr);
+}
+
+// A rules file whose caption script runs to its limit for every node: the
+// load ends after the budget, not after one limit per node.
+TEST_F(ScriptHostTest, ALoadWithRulesStopsRunningScriptsWhenItsBudgetIsSpent) {
+  host_.Install();
+  host_.SetOperationBudget(std::chrono::milliseconds(1));
+  TYAMLFile rules;
+  ASSERT_EQ(rules.LoadFromText("big.yaml:\n"
+                               "  list:\n"
+                               "    n$INT:\n"
+                               "      cat_visiblename: $SCRIPT(spin)\n"
+                               "configurator:\n"
+                               "  scripts:\n"
+                               "    spin: \"var i: Integer; begin i := 0; while True do i := i + 1; end.\"\n",
+                               "configurator.yaml"),
+            0);
+  std::string text = "list:\n";
+  for (int i = 0; i < 200; ++i) text += "  n" + std::to_string(i) + ": x\n";
+  std::istringstream stream(text);
+  TYAMLFile big;
+  FileRecordHeader header;
+  header.FileName = "big.yaml";
+  header.TextLength = static_cast<std::int32_t>(text.size());
+  ASSERT_EQ(big.LoadFromStreamWithRules(stream, &rules, header), 0);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "script budget exhausted"), 1);
+  const auto stopped = std::count_if(log_.begin(), log_.end(), [](const std::string& line) {
+    return line.find("script stopped") != std::string::npos;
+  });
+  EXPECT_EQ(stopped, 1) << ::testing::PrintToString(log_);  // one run reached its limit; the other 199 never started
   InstallScriptHost(nullptr);
 }
 
