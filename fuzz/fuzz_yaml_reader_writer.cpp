@@ -1,7 +1,7 @@
 // Reader and writer on arbitrary bytes: load, generate, load what was
 // generated and generate again, look paths up and change the tree. Nothing
-// may crash, leak or hang, and regenerating the writer's own output must
-// settle on one text.
+// may crash, leak or hang, and the writer's own output must read back to the
+// same text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,22 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.Generate();
   const std::string first = file.Lines().TerminatedByCrLf();
 
-  // Writer output read back may lose what the dialect cannot carry (a blank
-  // before a dropped comment, a list item holding ": " that reads back as a
-  // mapping), but each such loss happens once: the text settles after a few
-  // rounds instead of changing for ever.
-  std::string previous = first;
-  bool settled = false;
-  for (int round = 0; round < 4 && !settled; ++round) {
-    zkv::TYAMLFile again;
-    again.LoadFromText(previous, "fuzz.yaml");
-    again.Generate();
-    std::string next = again.Lines().TerminatedByCrLf();
-    settled = next == previous;
-    previous = std::move(next);
-  }
-  if (!settled) {
-    std::fprintf(stderr, "generated text still changes after four rounds:\n%s", previous.c_str());
+  // The writer's own output reads back to the same tree: generating it again
+  // gives the same text, byte for byte.
+  zkv::TYAMLFile again;
+  again.LoadFromText(first, "fuzz.yaml");
+  again.Generate();
+  const std::string second = again.Lines().TerminatedByCrLf();
+  if (second != first) {
+    std::fprintf(stderr, "generated text changes when read back:\n--- first\n%s--- second\n%s", first.c_str(),
+                 second.c_str());
     std::abort();
   }
 

@@ -1,5 +1,7 @@
 #include "model/yaml_reader.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "model/key_compare.h"
@@ -38,6 +40,13 @@ bool IsDocumentMarker(std::string_view line) {
   if (!IsBlank(rest[0])) return false;
   const std::string_view t = TrimBlanks(rest);
   return t.empty() || t[0] == '#';
+}
+
+// A line the reader passes over as it does in its main loop: spaces only
+// (indentation is spaces), or a comment.
+bool IsBlankOrComment(std::string_view line) {
+  const std::size_t c = LeadingSpaces(line);
+  return c == line.size() || line[c] == '#';
 }
 
 // A sequence item: "-" followed by a blank or the end of the line.
@@ -87,6 +96,23 @@ bool IsPropertiesOnly(std::string_view text) {
     }
   }
   return true;
+}
+
+// A scalar that a dash item line carries as it stands: not a mapping, not
+// properties waiting for content below, no block header, no comment sign.
+bool FitsDashItem(std::string_view content) {
+  return !IsMappingItem(content) && !IsPropertiesOnly(content) &&
+         (content.empty() || (content[0] != '|' && content[0] != '>' && content[0] != '#'));
+}
+
+// Without the spaces and tabs around it: control characters are text that
+// the file must get back.
+std::string_view TrimSpacesAndTabs(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
 }
 
 // The value of a line without its comment and blanks.
@@ -177,16 +203,16 @@ bool OpensBlock(std::string_view valuePart) {
   return !t.empty() && (t[0] == '|' || t[0] == '>');
 }
 
-// The indentation a block header gives its text ("|2" gives 2), or 0.
-std::size_t BlockIndentIndicator(std::string_view header) {
+}  // namespace
+
+std::size_t BlockIndentIndicator(std::string_view header) noexcept {
+  if (header.empty()) return 0;
   for (char c : header.substr(1)) {
     if (c >= '1' && c <= '9') return static_cast<std::size_t>(c - '0');
     if (c != '+' && c != '-') break;
   }
   return 0;
 }
-
-}  // namespace
 
 std::string RemoveDoubleQuotes(std::string_view s) {
   std::string r;
@@ -199,6 +225,21 @@ std::string RemoveDoubleQuotes(std::string_view s) {
 
 void SeedCollectionIds(std::uint32_t seed) { IdGenerator().seed(seed); }
 
+namespace {
+
+// A key holding ":#" could not be told from a comment's entry in a path
+// ("parent:# text"), and the writer would pass it over: such a line is not
+// read as a key but kept as it stands.
+// A line that starts with ":" holds no key either.
+std::size_t UnlessCommentLike(std::string_view content, std::size_t colon) noexcept {
+  if (colon == 0 || (colon != std::string_view::npos && content.substr(0, colon).find(":#") != std::string_view::npos)) {
+    return std::string_view::npos;
+  }
+  return colon;
+}
+
+}  // namespace
+
 std::size_t KeyColon(std::string_view content) noexcept {
   if (content.empty() || content[0] == '[' || content[0] == '{' || content[0] == '#') return std::string_view::npos;
   std::size_t from = 0;
@@ -208,12 +249,14 @@ std::size_t KeyColon(std::string_view content) noexcept {
     if (close == std::string_view::npos) return std::string_view::npos;
     std::size_t i = close + 1;
     while (i < content.size() && IsBlank(content[i])) ++i;
-    if (i < content.size() && content[i] == ':' && (i + 1 == content.size() || IsBlank(content[i + 1]))) return i;
+    if (i < content.size() && content[i] == ':' && (i + 1 == content.size() || IsBlank(content[i + 1]))) {
+      return UnlessCommentLike(content, i);
+    }
     return std::string_view::npos;
   }
   for (std::size_t i = from; i < content.size(); ++i) {
     if (content[i] == '#' && i > 0 && IsBlank(content[i - 1])) return std::string_view::npos;  // a comment
-    if (content[i] == ':' && (i + 1 == content.size() || IsBlank(content[i + 1]))) return i;
+    if (content[i] == ':' && (i + 1 == content.size() || IsBlank(content[i + 1]))) return UnlessCommentLike(content, i);
   }
   return std::string_view::npos;
 }
@@ -256,6 +299,7 @@ std::int32_t TYAMLReader::Run() {
   keptColumn_ = -1;
   TTextLines& lines = file_.lines_;
   taken_.assign(lines.size(), 0);
+  leftmostAfter_.clear();
 
   // Document markers before the first content line, and an end marker after
   // the last, are the file's frame, which the writer writes itself; any other
@@ -268,6 +312,8 @@ std::int32_t TYAMLReader::Run() {
     if (firstContent == lines.size()) firstContent = i;
     lastContent = i;
   }
+
+  MoveDocumentsToMargin();
 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (taken_[i]) {
@@ -337,6 +383,53 @@ std::int32_t TYAMLReader::Run() {
   return static_cast<std::int32_t>(file_.roots_.size());
 }
 
+void TYAMLReader::MoveDocumentsToMargin() {
+  // A document whose every line is indented is the same mapping at the
+  // margin, where the writer puts it: read it there, so that the lines it
+  // keeps as they stand keep their place relative to its keys.
+  TTextLines& lines = file_.lines_;
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    std::size_t end = start;
+    std::size_t leftmost = std::numeric_limits<std::size_t>::max();
+    bool markerInside = false;  // an indented "---" would become a marker at the margin
+    for (; end < lines.size() && !IsDocumentMarker(lines[end]); ++end) {
+      const std::string_view line = lines[end];
+      const std::size_t c = LeadingSpaces(line);
+      if (c < line.size() && line[c] != '#') leftmost = std::min(leftmost, c);
+      markerInside = markerInside || IsDocumentMarker(line.substr(c));
+    }
+    if (leftmost != std::numeric_limits<std::size_t>::max() && leftmost > 0 && !markerInside) {
+      for (std::size_t i = start; i < end; ++i) {
+        const std::string_view line = lines[i];
+        lines.Set(i, line.substr(std::min(LeadingSpaces(line), leftmost)));
+      }
+    }
+    start = end + 1;
+  }
+}
+
+std::size_t TYAMLReader::LeftmostColumnAfter(std::size_t index) {
+  const TTextLines& lines = file_.lines_;
+  if (leftmostAfter_.empty()) {
+    // Computed once, from the end: the smallest indentation of the content
+    // lines after each line, up to the next document marker.
+    leftmostAfter_.assign(lines.size(), std::numeric_limits<std::size_t>::max());
+    std::size_t leftmost = std::numeric_limits<std::size_t>::max();
+    for (std::size_t i = lines.size(); i-- > 0;) {
+      leftmostAfter_[i] = leftmost;
+      const std::string_view line = lines[i];
+      const std::size_t c = LeadingSpaces(line);
+      if (IsDocumentMarker(line)) {
+        leftmost = std::numeric_limits<std::size_t>::max();
+      } else if (c < line.size() && line[c] != '#') {
+        leftmost = std::min(leftmost, c);
+      }
+    }
+  }
+  return leftmostAfter_[index];
+}
+
 TCatYAMLNestedObject* TYAMLReader::NewRoot() {
   return file_.roots_.Append(std::make_unique<TCatYAMLNestedObject>());
 }
@@ -398,7 +491,15 @@ void TYAMLReader::ReplaceDash(std::size_t index) {
 // first key; an item holding only an anchor or a tag opens an item whose keys
 // follow), or is a scalar item the model keeps as a line of its own.
 TYAMLReader::DashLine TYAMLReader::ReadDashLine(std::size_t index, std::size_t dashColumn) {
-  while (!sequences_.empty() && sequences_.back().dashColumn > dashColumn) CloseSequence();
+  while (!sequences_.empty() && sequences_.back().dashColumn > dashColumn) {
+    // Left of the items but not of their owner: still an item of that
+    // sequence (the writer puts every item at one column).
+    if (dashColumn >= sequences_.back().ownerIndent) {
+      sequences_.back().dashColumn = dashColumn;
+      break;
+    }
+    CloseSequence();
+  }
   if (sequences_.empty() || sequences_.back().dashColumn != dashColumn) {
     if (dashColumn == 0) CloseSequences();
     return DashLine::NotInSequence;
@@ -417,7 +518,7 @@ TYAMLReader::DashLine TYAMLReader::ReadDashLine(std::size_t index, std::size_t d
     // The item's keys, if any, stand on the following deeper lines.
     std::size_t next = index + 1;
     TTextLines& lines = file_.lines_;
-    while (next < lines.size() && (TrimBlanks(lines[next]).empty() || TrimBlanks(lines[next])[0] == '#')) ++next;
+    while (next < lines.size() && IsBlankOrComment(lines[next])) ++next;
     const bool keysBelow = next < lines.size() && LeadingSpaces(lines[next]) > dashColumn &&
                            !IsDashItem(lines[next], LeadingSpaces(lines[next])) &&
                            KeyColon(lines[next].substr(LeadingSpaces(lines[next]))) != std::string_view::npos;
@@ -526,8 +627,17 @@ void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
   while (!sequences_.empty() && indent <= sequences_.back().ownerIndent) CloseSequence();
   while (!keys_.empty() && keys_.back().indent >= indent) keys_.pop_back();
   if (keys_.empty()) {
-    // Nothing to hang this line on (the text starts indented): it becomes a root.
+    // Nothing to hang this line on (the text starts indented): it becomes a
+    // root, which the writer puts at the margin. Where a later line of the
+    // document stands left of it, that line would then read as its child or
+    // item: the text is not YAML, and this line is kept as it stands.
     CloseSequences();
+    if (LeftmostColumnAfter(index) < indent) {
+      NewRoot();
+      KeepVerbatim(index);
+      keptColumn_ = static_cast<std::ptrdiff_t>(indent);
+      return;
+    }
     ReadRootKey(index, content, indent);
     return;
   }
@@ -558,7 +668,7 @@ void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
 
 void TYAMLReader::ReadKeyContent(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index,
                                  std::size_t indent, std::int32_t depth) {
-  ReadInlineList(node, valuePart);
+  ReadInlineList(node, valuePart, index, indent);
   if (!node->IsArray) LookAhead(node, valuePart, index, indent, depth);
   if (!node->IsArray) {
     ReadValue(node, valuePart, indent);
@@ -570,8 +680,10 @@ void TYAMLReader::ReadKeyContent(TCatYAMLNestedObject* node, std::string_view va
 
 // "[a, b]" on the key's line: Value is the text between the brackets, and
 // RawValue the items as a delimited text, which the writer writes as items.
-void TYAMLReader::ReadInlineList(TCatYAMLNestedObject* node, std::string_view valuePart) {
-  const std::size_t start = LeadingSpaces(valuePart);
+void TYAMLReader::ReadInlineList(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index,
+                                 std::size_t indent) {
+  std::size_t start = 0;
+  while (start < valuePart.size() && IsBlank(valuePart[start])) ++start;
   if (start >= valuePart.size() || valuePart[start] != '[') return;
   const std::size_t close = FlowEnd(valuePart, start);
   if (close == std::string_view::npos) return;
@@ -579,8 +691,22 @@ void TYAMLReader::ReadInlineList(TCatYAMLNestedObject* node, std::string_view va
   const std::string_view after = TrimBlanks(valuePart.substr(close + 1));
   if (!after.empty() && after[0] != '#') return;
   const std::string_view inner = valuePart.substr(start + 1, close - start - 1);
+  // The writer writes the items as dash lines: each must read back as one,
+  // and a deeper line or a dash line below (not YAML after a flow list)
+  // would continue or join them.
+  const std::vector<std::string_view> items = FlowItems(inner);
+  for (std::string_view item : items) {
+    if (!FitsDashItem(item)) return;
+  }
+  const TTextLines& lines = file_.lines_;
+  std::size_t next = index + 1;
+  while (next < lines.size() && IsBlankOrComment(lines[next])) ++next;
+  if (next < lines.size()) {
+    const std::size_t c = LeadingSpaces(lines[next]);
+    if (c > indent || (c == indent && IsDashItem(lines[next], c))) return;
+  }
   node->Value = inner;
-  node->RawValue = DelimitedText(FlowItems(inner));
+  node->RawValue = DelimitedText(items);
   node->IsArray = true;
 }
 
@@ -594,21 +720,26 @@ void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePa
   if (OpensBlock(valuePart)) return;  // the lines below are the block's text
   const std::string_view value = WithoutComment(valuePart);
   const bool properties = IsPropertiesOnly(value);
-  if (!value.empty() && !properties) return;  // a value on the line: the lines below are not its items
+  const std::size_t hash = CommentStart(valuePart);
+  const bool anyText = !TrimSpacesAndTabs(valuePart.substr(0, hash)).empty();
+  if (anyText && !properties) return;  // a value on the line: the lines below are not its items
 
-  auto skippable = [&](std::string_view s) {
-    const std::size_t c = LeadingSpaces(s);
-    return c == s.size() || s[c] == '#';
-  };
-  // Items of one list are the dash lines at the column of its first item.
+  // Items stand at or right of the key. The writer puts the key at two
+  // columns a level, maybe left of where it stood: a dash line between the
+  // two columns is taken too, else it would become an item only once the
+  // file is written. Further left it belongs to an enclosing key or sequence.
+  std::size_t lowest = std::min(indent, 2 * static_cast<std::size_t>(std::max(depth - 1, 0)));
+  if (keys_.size() >= 2) lowest = std::max(lowest, keys_[keys_.size() - 2].indent + 1);
+  if (!sequences_.empty()) lowest = std::max(lowest, sequences_.back().dashColumn + 1);
+  // The column of a dash line that may be an item of this key, or -1.
   auto itemColumn = [&](std::string_view s) -> std::ptrdiff_t {
     const std::size_t c = LeadingSpaces(s);
     if (!IsDashItem(s, c) || IsDocumentMarker(s)) return -1;
-    if (c < indent) return -1;  // left of the key: an item of an enclosing sequence
+    if (c < lowest) return -1;
     return static_cast<std::ptrdiff_t>(c);
   };
   auto nextItem = [&](std::size_t from) {
-    while (from < lines.size() && skippable(lines[from])) ++from;
+    while (from < lines.size() && IsBlankOrComment(lines[from])) ++from;
     return from;
   };
 
@@ -617,15 +748,26 @@ void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePa
   const std::ptrdiff_t column = itemColumn(lines[first]);
   if (column < 0) return;
 
+  // The list's items are the dash lines from the key's column to its first
+  // item's: the writer puts them all at one column, where a stray dash line
+  // left of the first item would join them anyway.
+  auto listItem = [&](std::size_t j) {
+    const std::ptrdiff_t c = j < lines.size() ? itemColumn(lines[j]) : -1;
+    return c >= 0 && c <= column;
+  };
+  auto itemText = [&](std::size_t j) {
+    return WithoutComment(ItemContent(lines[j], LeadingSpaces(lines[j])));
+  };
+
   // Only items of one line that hold a scalar fit the list value.
   bool scalars = !properties;
-  for (std::size_t j = first; scalars && j < lines.size() && itemColumn(lines[j]) == column; j = nextItem(j + 1)) {
-    const std::string_view content = WithoutComment(ItemContent(lines[j], static_cast<std::size_t>(column)));
+  for (std::size_t j = first; scalars && listItem(j); j = nextItem(j + 1)) {
     const std::size_t next = nextItem(j + 1);
-    const bool continued = next < lines.size() && LeadingSpaces(lines[next]) > static_cast<std::size_t>(column) &&
-                           itemColumn(lines[next]) != column;
-    scalars = !IsMappingItem(content) && !IsPropertiesOnly(content) && !continued &&
-              (content.empty() || (content[0] != '|' && content[0] != '>'));
+    // A deeper line that is not the next item continues this one; so does a
+    // line between the key's column and the items' column, which the writer's
+    // own layout (items under the key's column) would read as a continuation.
+    const bool continued = next < lines.size() && LeadingSpaces(lines[next]) > indent && !listItem(next);
+    scalars = FitsDashItem(itemText(j)) && !continued;
   }
   if (!scalars) {
     sequences_.push_back(OpenSequence{node, indent, static_cast<std::size_t>(column), depth, nullptr, TText(), {}});
@@ -634,8 +776,8 @@ void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePa
 
   std::vector<std::string_view> items;
   std::vector<std::size_t> itemLines;
-  for (std::size_t j = first; j < lines.size() && itemColumn(lines[j]) == column; j = nextItem(j + 1)) {
-    items.push_back(WithoutComment(ItemContent(lines[j], static_cast<std::size_t>(column))));
+  for (std::size_t j = first; listItem(j); j = nextItem(j + 1)) {
+    items.push_back(itemText(j));
     itemLines.push_back(j);
     taken_[j] = 1;
   }
@@ -659,15 +801,16 @@ void TYAMLReader::ReadValue(TCatYAMLNestedObject* node, std::string_view value, 
     value = value.substr(0, hash);
   }
   const std::string_view trimmed = TrimBlanks(value);
+  const std::string_view raw = TrimSpacesAndTabs(value);  // what the writer writes back
   if (value.find('"') != std::string_view::npos || value.find('\'') != std::string_view::npos) {
-    node->RawValue = trimmed;
+    node->RawValue = raw;
     node->Value = RemoveDoubleQuotes(trimmed);
-  } else if (commented && !trimmed.empty()) {
+  } else if (commented && !raw.empty()) {
     node->Value = trimmed;
     node->RawValue = value;  // with the blanks before the comment
   } else {
     node->Value = trimmed;
-    node->RawValue = node->Value;
+    node->RawValue = raw;
   }
   if (!trimmed.empty() && (trimmed[0] == '|' || trimmed[0] == '>')) {
     node->IsBlock = true;

@@ -27,12 +27,17 @@ void SeedCollectionIds(std::uint32_t seed);
 // backslash escapes, or "'" with doubled quotes), or npos.
 std::size_t QuoteEnd(std::string_view s, std::size_t open) noexcept;
 // Where the key of a key line ends: the ":" after a quoted key, else the first
-// ":" followed by a blank or the end of the line; npos when the line holds no key.
+// ":" followed by a blank or the end of the line; npos when the line holds no key
+// (or one that starts with ":", or a key holding ":#", which a path could not
+// tell from a comment).
 std::size_t KeyColon(std::string_view content) noexcept;
 // Where a comment starts in the value part of a line: a "#" at the start of the
 // content or after a blank, outside a quoted scalar or a flow collection's
 // quotes; npos when there is none.
 std::size_t CommentStart(std::string_view value) noexcept;
+// The indentation a block header gives its text, counted from its key's
+// column ("|2" gives 2), or 0 when the header leaves it to the first line.
+std::size_t BlockIndentIndicator(std::string_view header) noexcept;
 
 class TYAMLReader {
  public:
@@ -78,7 +83,7 @@ class TYAMLReader {
   void ReadBlockLine(std::string_view line, std::size_t indent);
   void ReadKeyContent(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index, std::size_t indent,
                       std::int32_t depth);
-  void ReadInlineList(TCatYAMLNestedObject* node, std::string_view valuePart);
+  void ReadInlineList(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index, std::size_t indent);
   void LookAhead(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t index, std::size_t indent,
                  std::int32_t depth);
   void ReadValue(TCatYAMLNestedObject* node, std::string_view valuePart, std::size_t indent);
@@ -93,6 +98,10 @@ class TYAMLReader {
   void AddPath(TCatYAMLNestedObject* node, const TText& path);
   void JoinCollection(TCatYAMLNestedObject* node, std::size_t indent);
   const OpenKey* ParentFor(std::size_t indent) const;
+  // Removes the indentation that every content line of a document shares.
+  void MoveDocumentsToMargin();
+  // The smallest indentation of a content line after `index` in its document.
+  std::size_t LeftmostColumnAfter(std::size_t index);
   TCatYAMLNestedObject* NewRoot();
   // Lines kept around the entries wait here for the next key node.
   void Keep(TCatKeptLine::Kind kind, std::int32_t level, std::string_view text);
@@ -106,6 +115,7 @@ class TYAMLReader {
   std::vector<TCatKeptLine> kept_;
   std::vector<std::uint8_t> taken_;  // lines a list above has read as its items
   std::ptrdiff_t keptColumn_ = -1;   // deeper lines continue the text kept last
+  std::vector<std::size_t> leftmostAfter_;  // see LeftmostColumnAfter; empty until first asked
 };
 
 }  // namespace zkv

@@ -44,15 +44,32 @@ class PathWalker {
 
   // The node `path` names (nullptr if none); `parent` is the node of the level above.
   const TCatYAMLNestedObject* Find(std::string_view path, const TCatYAMLNestedObject*& parent) {
+    const TCatYAMLNestedObject* node = Find(path, parent, true);
+    // A key holding ":" ("v:m" after "v") can look like a child of the node
+    // found last: then the path is walked again from the roots.
+    if (node == nullptr && !path.empty()) {
+      const std::vector<Cursor> cursors = cursors_;  // a failed walk takes no sibling
+      node = Find(path, parent, false);
+      if (node == nullptr) cursors_ = cursors;
+    }
+    return node;
+  }
+  // Levels of the node found last (keys may hold ":", so the path's own count can differ).
+  std::size_t Depth() const noexcept { return found_.size(); }
+
+ private:
+  const TCatYAMLNestedObject* Find(std::string_view path, const TCatYAMLNestedObject*& parent, bool reuse) {
     parent = nullptr;
     if (path.empty()) return nullptr;
     std::size_t level = 0;
     std::size_t start = 0;
+    if (!reuse) found_.clear();
     // Reuse the levels whose names the previous path shared, all but the last segment.
     while (level < found_.size()) {
       const std::string_view name = found_[level]->Name.view();
       const std::string_view rest = path.substr(start);
-      if (rest.size() <= name.size() || !rest.starts_with(name) || rest[name.size()] != ':') break;
+      // A segment is never empty: "a:" after "a" names a key "a:", not a child of "a".
+      if (rest.size() <= name.size() + 1 || !rest.starts_with(name) || rest[name.size()] != ':') break;
       ++level;
       start += name.size() + 1;
     }
@@ -80,10 +97,7 @@ class PathWalker {
     if (found_.size() >= 2) parent = found_[found_.size() - 2];
     return node;
   }
-  // Levels of the node found last (keys may hold ":", so the path's own count can differ).
-  std::size_t Depth() const noexcept { return found_.size(); }
 
- private:
   struct Cursor {
     const TCatObjects* list = nullptr;
     std::size_t next = 0;  // index of the first child not yet taken
@@ -232,9 +246,13 @@ bool AppendKeptLines(TTextLines& lines, std::string& buffer, const std::vector<T
 }
 
 // A block scalar: its header as read ("|", ">-", "|2") and its lines relative
-// to the block's indentation, each under the key by one more unit.
+// to the block's indentation, each under the key by one more unit, or by as
+// many columns as the header's indentation indicator says.
 void AppendBlock(TTextLines& lines, std::string& buffer, std::string_view continuation, std::string_view raw) {
-  std::size_t start = raw.find("\r\n") + 2;
+  const std::size_t headerEnd = raw.find("\r\n");
+  const std::size_t indicator = BlockIndentIndicator(raw.substr(0, headerEnd));
+  const std::size_t step = indicator > 0 ? indicator : 2;
+  std::size_t start = headerEnd + 2;
   while (start < raw.size()) {
     auto end = raw.find("\r\n", start);
     if (end == std::string_view::npos) end = raw.size();
@@ -242,7 +260,7 @@ void AppendBlock(TTextLines& lines, std::string& buffer, std::string_view contin
     buffer.clear();
     if (!line.empty()) {
       buffer.assign(continuation);
-      buffer.append("  ");
+      buffer.append(step, ' ');
       buffer.append(line);
     }
     lines.push_back(buffer);
@@ -296,10 +314,9 @@ std::int32_t TYAMLFile::Generate() {
   bool itemOpened = false;
 
   for (const TText& path : pathList_) {
-    const auto lastColon = path.view().rfind(':');
-    if (path.view().substr(lastColon == std::string_view::npos ? 0 : lastColon + 1).starts_with("#")) {
-      continue;  // a comment's entry: comments come with the entry that follows them
-    }
+    // A comment's entry ("parent:# text", where the text may hold ":"; no
+    // key holds ":#"): comments come with the entry that follows them.
+    if (path.view().find(":#") != std::string_view::npos) continue;
     const TCatYAMLNestedObject* parent = nullptr;
     const TCatYAMLNestedObject* node = walker.Find(path.view(), parent);
     if (node == nullptr) continue;
