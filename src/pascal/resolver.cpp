@@ -702,6 +702,14 @@ TStmtPtr TResolver::MakeAssign(TExprPtr target, TExprPtr value, TSourcePos pos) 
       return std::make_unique<TAppendStmt>(pos, std::move(target), std::move(tail));
     }
   }
+  if (StoreKindOf(target->type) == TStoreKind::Ordinal) {
+    if (const auto* v = dynamic_cast<const TLocalVar*>(target.get())) {
+      return std::make_unique<TOrdinalStoreStmt<TLocalCell>>(pos, v->type, v->slot, std::move(value));
+    }
+    if (const auto* v = dynamic_cast<const TGlobalVar*>(target.get())) {
+      return std::make_unique<TOrdinalStoreStmt<TGlobalCell>>(pos, v->type, v->slot, std::move(value));
+    }
+  }
   return std::make_unique<TAssignStmt>(pos, std::move(target), std::move(value));
 }
 
