@@ -23,10 +23,23 @@ class TValueStack {
   explicit TValueStack(TMemoryBudget& budget) : budget_(budget) {}
   // New chunks are counted against the budget; pos is where a run over it stops.
   TValue* Push(std::size_t count, TSourcePos pos);
-  // Frees the strings and aggregates of the topmost frame.
-  void Pop(TValue* base, std::size_t count);
+  // Frees the strings and aggregates of the topmost frame. Inline, with the
+  // cleaning out of line: most frames hold only ordinals, and every call pops.
+  void Pop(TValue* base, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+      TValue& v = base[k];
+      v.i = 0;
+      v.r = 0;
+      if (!v.s.empty() || v.a || HeapBytes(v.s) > 0) Clean(v);
+    }
+    TChunk& c = chunks_[current_];
+    c.used -= count;
+    if (c.used == 0 && current_ > 0) --current_;
+  }
 
  private:
+  void Clean(TValue& v);
+
   struct TChunk {
     std::unique_ptr<TValue[]> cells;
     std::size_t size = 0;
