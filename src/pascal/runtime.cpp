@@ -11,7 +11,7 @@ constexpr std::size_t kFirstChunkCells = 64;
 constexpr std::size_t kMaxChunkCells = 8192;
 }  // namespace
 
-TValue* TValueStack::Push(std::size_t count, TSourcePos pos) {
+TValue* TValueStack::PushChunk(std::size_t count, TSourcePos pos) {
   if (chunks_.empty()) {
     const std::size_t size = std::max(count, kFirstChunkCells);
     ChargeOrHalt(budget_, size * sizeof(TValue), pos);
