@@ -6,9 +6,11 @@ namespace zkv::pascal {
 
 namespace {
 
-// The high half of the name hash, which every byte of the name has stirred.
+// The name hash folded to 32 bits, keeping its high half, which every byte
+// of the name has stirred.
 std::uint32_t TagOf(std::string_view name) {
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(TNameHash{}(name)) >> 32);
+  const auto h = static_cast<std::uint64_t>(TNameHash{}(name));
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 // The home slot of a tag (Fibonacci hashing spreads close tags apart). The
