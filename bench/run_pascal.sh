@@ -4,6 +4,7 @@
 # then searched with Copy/Pos), plus the compile time of a 20-line script and
 # of scripts of 20,000 / 40,000 / 80,000 declarations (linear growth).
 # Prints a Markdown table of CPU-time medians; run from anywhere.
+# ZKV_BENCH_ROUNDS (default 3) sets how many times both sides run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,11 +16,22 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_BENCH=ON -DZKV_BUI
 cmake --build "$build" --target bench_pascal -j "$(nproc)" >/dev/null
 
 source bench/pin_cpu.sh
-ours=$("${pin[@]}" "$build/bench/bench_pascal" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null)
+# Both sides run in each of several rounds, one right after the other, and
+# every figure is the median over the rounds: on a shared machine a burst of
+# load during one side's only run would otherwise decide the ratio.
+rounds=${ZKV_BENCH_ROUNDS:-3}
+ours="" luas=""
+for ((r = 0; r < rounds; ++r)); do
+  ours+=$("${pin[@]}" "$build/bench/bench_pascal" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv 2>/dev/null)$'\n'
+  for script in fib sum_mod string_1mb; do
+    luas+="$script $("${pin[@]}" lua5.4 "bench/lua/$script.lua" | awk '{ print $2 }')"$'\n'
+  done
+done
+middle() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # CSV rows: "name_median",iterations,real_time,cpu_time,time_unit,...
-median() { echo "$ours" | awk -F, -v n="\"BM_$1_median\"" '$1 == n { print $4 }'; }
-lua() { "${pin[@]}" lua5.4 "bench/lua/$1.lua" | awk '{ print $2 }'; }
+median() { echo "$ours" | awk -F, -v n="\"BM_$1_median\"" '$1 == n { print $4 }' | middle; }
+lua() { echo "$luas" | awk -v n="$1" '$1 == n { print $2 }' | middle; }
 
 row() {  # label, our ms, lua ms
   awk -v label="$1" -v a="$2" -v b="$3" \

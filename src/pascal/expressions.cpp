@@ -154,34 +154,58 @@ std::int64_t IntApply(std::int64_t a, std::int64_t b, TSourcePos pos) {
   return 0;
 }
 
-template <TBinOp Op, bool Wide>
-class TIntBinary final : public TBinaryBase {
+// Integer operands. A constant right operand (i mod 7, n < 2) is kept in the
+// node itself: one virtual call less in the loops scripts spend their time in.
+template <bool ConstRight>
+class TIntOperands : public TBinaryBase {
  public:
-  using TBinaryBase::TBinaryBase;
+  TIntOperands(const TType* t, TSourcePos p, TExprPtr l, TExprPtr r)
+      : TBinaryBase(t, p, std::move(l), std::move(r)),
+        rightValue_(ConstRight ? static_cast<const TConstExpr&>(*right).value.i : 0) {}
+
+ protected:
+  std::int64_t Right(TRunContext& ctx) const {
+    if constexpr (ConstRight) return rightValue_;
+    return right->EvalInt(ctx);
+  }
+
+ private:
+  std::int64_t rightValue_;
+};
+
+template <TBinOp Op, bool Wide, bool ConstRight>
+class TIntBinary final : public TIntOperands<ConstRight> {
+ public:
+  using TIntOperands<ConstRight>::TIntOperands;
   std::int64_t EvalInt(TRunContext& ctx) const override {
-    const std::int64_t a = left->EvalInt(ctx);
-    const std::int64_t b = right->EvalInt(ctx);
-    const std::int64_t v = IntApply<Op, Wide>(a, b, pos);
+    const std::int64_t a = this->left->EvalInt(ctx);
+    const std::int64_t b = this->Right(ctx);
+    const std::int64_t v = IntApply<Op, Wide>(a, b, this->pos);
     if constexpr (Wide) return v;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
   }
 };
 
+template <TBinOp Op, bool Wide>
+TExprPtr IntBinaryOf(const TType* t, TSourcePos p, TExprPtr l, TExprPtr r) {
+  if (r->IsConstant()) return std::make_unique<TIntBinary<Op, Wide, true>>(t, p, std::move(l), std::move(r));
+  return std::make_unique<TIntBinary<Op, Wide, false>>(t, p, std::move(l), std::move(r));
+}
+
 template <bool Wide>
 TExprPtr IntBinaryFor(TBinOp op, const TType* t, TSourcePos p, TExprPtr l, TExprPtr r) {
   switch (op) {
-    case TBinOp::Add: return std::make_unique<TIntBinary<TBinOp::Add, Wide>>(t, p, std::move(l), std::move(r));
-    case TBinOp::Sub: return std::make_unique<TIntBinary<TBinOp::Sub, Wide>>(t, p, std::move(l), std::move(r));
-    case TBinOp::Mul: return std::make_unique<TIntBinary<TBinOp::Mul, Wide>>(t, p, std::move(l), std::move(r));
+    case TBinOp::Add: return IntBinaryOf<TBinOp::Add, Wide>(t, p, std::move(l), std::move(r));
+    case TBinOp::Sub: return IntBinaryOf<TBinOp::Sub, Wide>(t, p, std::move(l), std::move(r));
+    case TBinOp::Mul: return IntBinaryOf<TBinOp::Mul, Wide>(t, p, std::move(l), std::move(r));
     case TBinOp::Divide:
-    case TBinOp::IntDiv:
-      return std::make_unique<TIntBinary<TBinOp::IntDiv, Wide>>(t, p, std::move(l), std::move(r));
-    case TBinOp::Mod: return std::make_unique<TIntBinary<TBinOp::Mod, Wide>>(t, p, std::move(l), std::move(r));
-    case TBinOp::And: return std::make_unique<TIntBinary<TBinOp::And, Wide>>(t, p, std::move(l), std::move(r));
-    case TBinOp::Or: return std::make_unique<TIntBinary<TBinOp::Or, Wide>>(t, p, std::move(l), std::move(r));
-    case TBinOp::Xor: return std::make_unique<TIntBinary<TBinOp::Xor, Wide>>(t, p, std::move(l), std::move(r));
-    case TBinOp::Shl: return std::make_unique<TIntBinary<TBinOp::Shl, Wide>>(t, p, std::move(l), std::move(r));
-    case TBinOp::Shr: return std::make_unique<TIntBinary<TBinOp::Shr, Wide>>(t, p, std::move(l), std::move(r));
+    case TBinOp::IntDiv: return IntBinaryOf<TBinOp::IntDiv, Wide>(t, p, std::move(l), std::move(r));
+    case TBinOp::Mod: return IntBinaryOf<TBinOp::Mod, Wide>(t, p, std::move(l), std::move(r));
+    case TBinOp::And: return IntBinaryOf<TBinOp::And, Wide>(t, p, std::move(l), std::move(r));
+    case TBinOp::Or: return IntBinaryOf<TBinOp::Or, Wide>(t, p, std::move(l), std::move(r));
+    case TBinOp::Xor: return IntBinaryOf<TBinOp::Xor, Wide>(t, p, std::move(l), std::move(r));
+    case TBinOp::Shl: return IntBinaryOf<TBinOp::Shl, Wide>(t, p, std::move(l), std::move(r));
+    case TBinOp::Shr: return IntBinaryOf<TBinOp::Shr, Wide>(t, p, std::move(l), std::move(r));
     default: throw std::logic_error("not an integer operator");
   }
 }
@@ -237,16 +261,23 @@ bool Compare(TBinOp op, const T& a, const T& b) {
   }
 }
 
-template <TBinOp Op>
-class TIntCompare final : public TBinaryBase {
+template <TBinOp Op, bool ConstRight>
+class TIntCompare final : public TIntOperands<ConstRight> {
  public:
-  TIntCompare(TSourcePos p, TExprPtr l, TExprPtr r) : TBinaryBase(&types::kBoolean, p, std::move(l), std::move(r)) {}
+  TIntCompare(TSourcePos p, TExprPtr l, TExprPtr r)
+      : TIntOperands<ConstRight>(&types::kBoolean, p, std::move(l), std::move(r)) {}
   std::int64_t EvalInt(TRunContext& ctx) const override {
-    const std::int64_t a = left->EvalInt(ctx);
-    const std::int64_t b = right->EvalInt(ctx);
+    const std::int64_t a = this->left->EvalInt(ctx);
+    const std::int64_t b = this->Right(ctx);
     return Compare(Op, a, b);
   }
 };
+
+template <TBinOp Op>
+TExprPtr IntCompareOf(TSourcePos p, TExprPtr l, TExprPtr r) {
+  if (r->IsConstant()) return std::make_unique<TIntCompare<Op, true>>(p, std::move(l), std::move(r));
+  return std::make_unique<TIntCompare<Op, false>>(p, std::move(l), std::move(r));
+}
 
 class TRealCompare final : public TBinaryBase {
  public:
@@ -338,12 +369,12 @@ TExprPtr MakeBoolBinary(TBinOp op, bool shortCircuit, TSourcePos p, TExprPtr l, 
 
 TExprPtr MakeIntCompare(TBinOp op, TSourcePos p, TExprPtr l, TExprPtr r) {
   switch (op) {
-    case TBinOp::Eq: return std::make_unique<TIntCompare<TBinOp::Eq>>(p, std::move(l), std::move(r));
-    case TBinOp::Ne: return std::make_unique<TIntCompare<TBinOp::Ne>>(p, std::move(l), std::move(r));
-    case TBinOp::Lt: return std::make_unique<TIntCompare<TBinOp::Lt>>(p, std::move(l), std::move(r));
-    case TBinOp::Le: return std::make_unique<TIntCompare<TBinOp::Le>>(p, std::move(l), std::move(r));
-    case TBinOp::Gt: return std::make_unique<TIntCompare<TBinOp::Gt>>(p, std::move(l), std::move(r));
-    default: return std::make_unique<TIntCompare<TBinOp::Ge>>(p, std::move(l), std::move(r));
+    case TBinOp::Eq: return IntCompareOf<TBinOp::Eq>(p, std::move(l), std::move(r));
+    case TBinOp::Ne: return IntCompareOf<TBinOp::Ne>(p, std::move(l), std::move(r));
+    case TBinOp::Lt: return IntCompareOf<TBinOp::Lt>(p, std::move(l), std::move(r));
+    case TBinOp::Le: return IntCompareOf<TBinOp::Le>(p, std::move(l), std::move(r));
+    case TBinOp::Gt: return IntCompareOf<TBinOp::Gt>(p, std::move(l), std::move(r));
+    default: return IntCompareOf<TBinOp::Ge>(p, std::move(l), std::move(r));
   }
 }
 

@@ -48,6 +48,9 @@ std::shared_ptr<const TPascalProgram> TPascalEngine::CompileProgram(std::string_
 }
 
 bool TPascalEngine::Compile(std::string_view text) {
+  // The old program goes first (a run may still hold it): it is replaced
+  // either way, and two large programs need not be in memory at once.
+  program_.reset();
   program_ = CompileProgram(text, messages_);
   return program_ != nullptr;
 }

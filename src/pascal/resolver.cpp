@@ -89,8 +89,15 @@ void TResolver::DeclareConstant(const TToken& name, TExprPtr value) {
 
 void TResolver::DeclareType(const TToken& name, const TType* type) {
   // Anonymous types the script declared get the name they are first given.
-  for (TType& owned : program_.types) {
-    if (&owned == type && owned.name.empty()) owned.name = std::string(name.text);
+  // Such a type was made by this very declaration, so it is found at the end
+  // (a scan from the front would make many type declarations quadratic).
+  if (type->name.empty()) {
+    for (auto owned = program_.types.rbegin(); owned != program_.types.rend(); ++owned) {
+      if (&*owned == type) {
+        owned->name = std::string(name.text);
+        break;
+      }
+    }
   }
   TSymbol s;
   s.kind = TSymbolKind::Type;
@@ -165,14 +172,27 @@ const TType* TResolver::MakeRecord(std::vector<TField> fields, TSourcePos pos) {
 const TType* TResolver::MakeSetType(const TType* base, TSourcePos pos) {
   if (!base->IsOrdinal()) Fail(pos, msg::kOrdinalExpected);
   if (base->low < 0 || base->high > 255) Fail(pos, msg::kInvalidRange);
-  for (const TType* s : setTypes_) {
-    if (SameType(s->element, base)) return s;
+  // Each enumeration is a type of its own, so a script may have thousands of
+  // set types over them: those are found by address. The other ordinal
+  // families are few.
+  const TType** known = nullptr;
+  if (base->kind == TTypeKind::Enum) {
+    known = &enumSetTypes_[base];
+    if (*known != nullptr) return *known;
+  } else {
+    for (const TType* s : setTypes_) {
+      if (SameType(s->element, base)) return s;
+    }
   }
   TType* t = NewType();
   t->kind = TTypeKind::Set;
   t->element = base;
   t->name = "set of " + TypeName(base);
-  setTypes_.push_back(t);
+  if (known != nullptr) {
+    *known = t;
+  } else {
+    setTypes_.push_back(t);
+  }
   return t;
 }
 
@@ -680,6 +700,14 @@ TStmtPtr TResolver::MakeAssign(TExprPtr target, TExprPtr value, TSourcePos pos) 
         pieces.pop_back();
       }
       return std::make_unique<TAppendStmt>(pos, std::move(target), std::move(tail));
+    }
+  }
+  if (StoreKindOf(target->type) == TStoreKind::Ordinal) {
+    if (const auto* v = dynamic_cast<const TLocalVar*>(target.get())) {
+      return std::make_unique<TOrdinalStoreStmt<TLocalCell>>(pos, v->type, v->slot, std::move(value));
+    }
+    if (const auto* v = dynamic_cast<const TGlobalVar*>(target.get())) {
+      return std::make_unique<TOrdinalStoreStmt<TGlobalCell>>(pos, v->type, v->slot, std::move(value));
     }
   }
   return std::make_unique<TAssignStmt>(pos, std::move(target), std::move(value));

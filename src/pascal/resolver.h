@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pascal/calls.h"
@@ -140,7 +141,8 @@ class TResolver {
   std::vector<TWith> withs_;
   int loopDepth_ = 0;
   std::vector<const TExpr*> forVariables_;
-  std::vector<const TType*> setTypes_;
+  std::vector<const TType*> setTypes_;  // over ordinals other than enumerations
+  std::unordered_map<const TType*, const TType*> enumSetTypes_;  // by base
   std::vector<const TSignature*> hostSignatures_;  // by host slot, copied on first use
 };
 

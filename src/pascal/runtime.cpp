@@ -11,7 +11,7 @@ constexpr std::size_t kFirstChunkCells = 64;
 constexpr std::size_t kMaxChunkCells = 8192;
 }  // namespace
 
-TValue* TValueStack::Push(std::size_t count, TSourcePos pos) {
+TValue* TValueStack::PushChunk(std::size_t count, TSourcePos pos) {
   if (chunks_.empty()) {
     const std::size_t size = std::max(count, kFirstChunkCells);
     ChargeOrHalt(budget_, size * sizeof(TValue), pos);
@@ -39,24 +39,14 @@ TValue* TValueStack::Push(std::size_t count, TSourcePos pos) {
   return base;
 }
 
-void TValueStack::Pop(TValue* base, std::size_t count) {
-  std::size_t released = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    TValue& v = base[k];
-    v.i = 0;
-    v.r = 0;
-    if (const std::size_t heap = HeapBytes(v.s); heap > 0) {
-      released += heap;
-      std::string().swap(v.s);  // gives big strings back at once
-    } else {
-      v.s.clear();
-    }
-    if (v.a) v.a.reset();
+void TValueStack::Clean(TValue& v) {
+  if (const std::size_t heap = HeapBytes(v.s); heap > 0) {
+    budget_.Release(heap);
+    std::string().swap(v.s);  // gives big strings back at once
+  } else {
+    v.s.clear();
   }
-  budget_.Release(released);
-  TChunk& c = chunks_[current_];
-  c.used -= count;
-  if (c.used == 0 && current_ > 0) --current_;
+  v.a.reset();
 }
 
 TRunContext::TRunContext(const TPascalLimits& limits, const THostFunctionTable* hosts)

@@ -22,11 +22,36 @@ class TValueStack {
  public:
   explicit TValueStack(TMemoryBudget& budget) : budget_(budget) {}
   // New chunks are counted against the budget; pos is where a run over it stops.
-  TValue* Push(std::size_t count, TSourcePos pos);
-  // Frees the strings and aggregates of the topmost frame.
-  void Pop(TValue* base, std::size_t count);
+  TValue* Push(std::size_t count, TSourcePos pos) {
+    if (!chunks_.empty()) {
+      TChunk& c = chunks_[current_];
+      if (c.used + count <= c.size) {
+        TValue* base = c.cells.get() + c.used;
+        c.used += count;
+        return base;
+      }
+    }
+    return PushChunk(count, pos);
+  }
+  // Frees the strings and aggregates of the topmost frame. Inline, with the
+  // cleaning out of line: most frames hold only ordinals, and every call pops.
+  void Pop(TValue* base, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+      TValue& v = base[k];
+      v.i = 0;
+      v.r = 0;
+      if (!v.s.empty() || v.a || HeapBytes(v.s) > 0) Clean(v);
+    }
+    TChunk& c = chunks_[current_];
+    c.used -= count;
+    if (c.used == 0 && current_ > 0) --current_;
+  }
 
  private:
+  void Clean(TValue& v);
+  // Push when the current chunk is full (or there is none yet).
+  TValue* PushChunk(std::size_t count, TSourcePos pos);
+
   struct TChunk {
     std::unique_ptr<TValue[]> cells;
     std::size_t size = 0;

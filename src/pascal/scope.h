@@ -2,11 +2,12 @@
 // routine being compiled, and record scopes opened by `with`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <deque>
+#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "pascal/lexer.h"
 
@@ -31,21 +32,37 @@ struct TSymbol {
   TRoutine* routine = nullptr;
 };
 
+// Indexed so that compile time stays linear in the number of declarations of
+// a script that comes from a device. The index is one flat open-addressing
+// table: a lookup that misses (every declaration asks first) touches one
+// cache line instead of a chain of nodes, and growing it moves no nodes.
 class TScope {
  public:
   TSymbol* Find(std::string_view name);
   // Returns nullptr when the name is already declared in this scope.
   TSymbol* Add(TSymbol symbol);
-  void Clear() {
-    byName_.clear();
-    symbols_.clear();
-  }
+  // Costs what the scope held, not what it once held: the routine scope is
+  // cleared for every routine, and one routine with many locals must not
+  // make all later ones slow.
+  void Clear();
 
  private:
+  // Eight bytes, half of a hash and a pointer: a large index stays in cache longer.
+  struct TSlot {
+    std::uint32_t tag = 0;     // high half of the name hash: most mismatches never touch a symbol
+    std::uint32_t number = 0;  // 1 + the symbol's place in symbols_; 0: free
+  };
+  static constexpr std::size_t kFirstCapacity = 16;  // a power of two
+  // At most half full: a name that is not there (every declaration checks
+  // first) ends its probe after about two slots.
+  static constexpr std::size_t kLoadNumerator = 1, kLoadDenominator = 2;
+
+  // The slot holding name, or the free slot where it would go.
+  TSlot& SlotFor(std::string_view name, std::uint32_t tag);
+  void Grow();
+
   std::deque<TSymbol> symbols_;  // pointers to symbols stay valid as scopes grow
-  // Indexed so that compile time stays linear in the number of declarations
-  // of a script that comes from a device; the keys view the names in symbols_.
-  std::unordered_map<std::string_view, TSymbol*, TNameHash, TNameEqual> byName_;
+  std::vector<TSlot> slots_;     // a power of two in size
 };
 
 }  // namespace zkv::pascal

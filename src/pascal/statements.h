@@ -47,6 +47,24 @@ class TAssignStmt final : public TStmt {
   TStoreKind kind;
 };
 
+// An ordinal stored into a plain local or global, the commonest statement of
+// all: the cell is found directly, with nothing to keep alive meanwhile.
+template <class Cell>
+class TOrdinalStoreStmt final : public TStmt {
+ public:
+  TOrdinalStoreStmt(TSourcePos p, const TType* t, int s, TExprPtr v)
+      : TStmt(p), type(t), slot(s), value(std::move(v)) {}
+  TFlow Exec(TRunContext& ctx) const override {
+    ctx.Tick(pos);
+    const std::int64_t v = value->EvalInt(ctx);
+    Cell::Cell(ctx, slot, nullptr).i = NarrowOrdinal(v, type);
+    return TFlow::Normal;
+  }
+  const TType* type;
+  int slot;
+  TExprPtr value;
+};
+
 // s := s + tail, appended in place so that building text stays linear.
 class TAppendStmt final : public TStmt {
  public:

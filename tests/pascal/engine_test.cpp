@@ -217,6 +217,43 @@ TEST(HostileInputTest, LongFlatScriptsAreFine) {
   EXPECT_EQ(r.output, "20000");
 }
 
+// Enough names that the scope indexes grow many times over: lookups, shadowing
+// and duplicates must work as for a few names, and a routine scope that grew
+// large must not leak into the next routine.
+TEST(HostileInputTest, ManyDeclarationsKeepTheScopeRules) {
+  constexpr int kGlobals = 5000;
+  constexpr int kLocals = 3000;
+  std::string globals;
+  for (int k = 0; k < kGlobals; ++k) globals += "var g" + std::to_string(k) + ": Integer;\n";
+  std::string big = "procedure Big; var ";
+  for (int k = 0; k < kLocals; ++k) big += (k == 0 ? "G" : ", G") + std::to_string(k);
+  big += ": Integer; begin g0 := 100; G2999 := 5; WriteDebugLog(IntToStr(g0 + g2999 + G4999)); end;\n";
+  std::string enums;  // each enumeration has its own set type
+  for (int k = 0; k < 300; ++k) {
+    const std::string n = std::to_string(k);
+    enums += "type E" + n + " = (a" + n + ", b" + n + "); S" + n + " = set of E" + n + "; R" + n +
+             " = record f: E" + n + "; end;\n";
+  }
+  const TScriptResult r = RunScript(
+      globals + enums + big +
+      "procedure After; begin WriteDebugLog(IntToStr(G0 + g2999)); end;\n"
+      "var s: S299; t: S0; r: R150;\n"
+      "begin G0 := 1; g2999 := 2; G4999 := 7; Big; After;\n"
+      "  s := [b299]; t := [a0]; r.f := b150;\n"
+      "  if (b299 in s) and not (b0 in t) and (r.f = b150) then WriteDebugLog('sets');\n"
+      "end.");
+  ASSERT_TRUE(r.ran) << (r.messages.empty() ? r.error.text : r.messages.front());
+  EXPECT_EQ(r.output, "112\n3\nsets");
+
+  const TScriptResult twice = RunScript(globals + "var G4321: string; begin end.");
+  ASSERT_EQ(twice.messages.size(), 1u);
+  EXPECT_EQ(twice.messages.front(), "[Error] (" + std::to_string(kGlobals + 1) + ":5): Duplicate identifier 'G4321'");
+
+  const TScriptResult mixed = RunScript(enums + "var s: S1; begin s := [a2]; end.");
+  ASSERT_EQ(mixed.messages.size(), 1u);
+  EXPECT_NE(mixed.messages.front().find("Type mismatch"), std::string::npos) << mixed.messages.front();
+}
+
 TEST(HostFunctionTest, DeclarationsParseLikeScriptHeaders) {
   struct TCase {
     const char* declaration;

@@ -95,6 +95,7 @@ struct TRuntimeCase {
 const TRuntimeCase kRuntimeCases[] = {
     {"divide_by_zero", "var a, b: Integer; begin a := 1; a := a div b; end.", "divide by Zero", 1, 41},
     {"mod_by_zero", "var a, b: Int64; begin a := 1; a := a mod b; end.", "divide by Zero", 1, 39},
+    {"divide_by_constant_zero", "var a: Integer; begin a := 1; a := a div 0; end.", "divide by Zero", 1, 38},
     {"real_divide_by_zero", "var r: Double; begin r := 1 / r; end.", "divide by Zero", 1, 29},
     {"static_index", "var a: array[1..3] of Integer; i: Integer;\nbegin i := 0; a[i] := 1; end.", "Out Of Range", 2, 16},
     {"string_index_read", "var s: string; c: Char; begin s := 'ab'; c := s[3]; end.", "Out of string range", 1, 48},

@@ -59,6 +59,11 @@ const TCase kCases[] = {
     {"integer_wraps_to_32_bits", "var i: Integer; begin i := MaxInt; i := i + 1; L(IntToStr(i)); end.", "-2147483648"},
     {"narrow_types_wrap", "var b: Byte; w: Word; s: ShortInt; begin b := 255; Inc(b); w := -1; s := 200; L(IntToStr(b) + ' ' + IntToStr(w) + ' ' + IntToStr(s)); end.",
      "0 65535 -56"},
+    {"constant_right_operands_and_narrowing_stores",
+     "var g: Byte; procedure P; var i: Integer; s: ShortInt; w: Int64; begin i := -7; s := i * 20; w := i; w := w shl 40;\n"
+     "  L(IntToStr(i mod 3) + ' ' + IntToStr(i div 2) + ' ' + IntToStr(i shl 1) + ' ' + IntToStr(s) + ' ' + IntToStr(w));\n"
+     "  g := i - 250; if (i < -6) and (i >= -7) and (i <> 7) then L(IntToStr(g)); end; begin P; end.",
+     "-1 -3 -14 116 -7696581394432\n255"},
     {"int64_and_cardinal", "var a: Int64; c: Cardinal; begin a := 3000000000 * 3; c := $FFFFFFFF; L(IntToStr(a) + ' ' + IntToStr(c)); end.",
      "9000000000 4294967295"},
     {"variables_start_zeroed", "var i: Integer; s: string; b: Boolean; r: Double; begin if (i = 0) and (s = '') and not b and (r = 0) then L('zero'); end.",
