@@ -505,6 +505,8 @@ TYAMLReader::DashLine TYAMLReader::ReadDashLine(std::size_t index, std::size_t d
     return DashLine::NotInSequence;
   }
   OpenSequence& sequence = sequences_.back();
+  // A new item ends the keys of the one before, wherever they stood.
+  while (!keys_.empty() && keys_.back().indent > sequence.ownerIndent) keys_.pop_back();
   const std::string_view raw = file_.lines_[index];
   const std::string_view content = ItemContent(raw, dashColumn);
   const std::int32_t level = sequence.ownerDepth - 1;

@@ -44,26 +44,56 @@ class PathWalker {
 
   // The node `path` names (nullptr if none); `parent` is the node of the level above.
   const TCatYAMLNestedObject* Find(std::string_view path, const TCatYAMLNestedObject*& parent) {
-    const TCatYAMLNestedObject* node = Find(path, parent, true);
-    // A key holding ":" ("v:m" after "v") can look like a child of the node
-    // found last: then the path is walked again from the roots.
-    if (node == nullptr && !path.empty()) {
-      const std::vector<Cursor> cursors = cursors_;  // a failed walk takes no sibling
-      node = Find(path, parent, false);
-      if (node == nullptr) cursors_ = cursors;
+    if (path.empty()) return nullptr;
+    const TCatYAMLNestedObject* node = Walk(path, parent, false);
+    // A key holding ":" ("v:m" after "v", "b:a" beside "b") can make the
+    // quick walk take a wrong turn: then every way of cutting the path is
+    // tried, and at last names are matched loosely, as FindNode does.
+    if (node == nullptr) {
+      found_.clear();
+      if (Search(roots_, path)) {
+        node = found_.back();
+        parent = found_.size() >= 2 ? found_[found_.size() - 2] : nullptr;
+      }
     }
+    if (node == nullptr) node = Walk(path, parent, true);
     return node;
   }
   // Levels of the node found last (keys may hold ":", so the path's own count can differ).
   std::size_t Depth() const noexcept { return found_.size(); }
 
  private:
-  const TCatYAMLNestedObject* Find(std::string_view path, const TCatYAMLNestedObject*& parent, bool reuse) {
+  // Every way of cutting `rest` into names of nested keys, in the order of
+  // the keys: found_ holds the chain of the first that names a node not
+  // written yet. The quick walk goes on after it, as if it had found it.
+  bool Search(const TCatObjects& list, std::string_view rest) {
+    const std::size_t level = found_.size();
+    const std::size_t untaken = level < cursors_.size() && cursors_[level].list == &list ? cursors_[level].next : 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const TCatYAMLNestedObject* node = list[i];
+      const std::string_view name = node->Name.view();
+      if (name.empty() || !rest.starts_with(name)) continue;
+      bool named = rest.size() == name.size() && i >= untaken;
+      found_.push_back(node);
+      if (rest.size() > name.size() + 1 && rest[name.size()] == ':') {
+        named = Search(node->Children, rest.substr(name.size() + 1));
+      }
+      if (named) {
+        if (cursors_.size() <= level) cursors_.resize(level + 1);
+        cursors_[level] = Cursor{&list, i + 1};
+        return true;
+      }
+      found_.pop_back();
+    }
+    return false;
+  }
+
+  // The quick walk: levels the previous path shared are reused, and each
+  // level takes the next sibling in document order.
+  const TCatYAMLNestedObject* Walk(std::string_view path, const TCatYAMLNestedObject*& parent, bool loose) {
     parent = nullptr;
-    if (path.empty()) return nullptr;
     std::size_t level = 0;
     std::size_t start = 0;
-    if (!reuse) found_.clear();
     // Reuse the levels whose names the previous path shared, all but the last segment.
     while (level < found_.size()) {
       const std::string_view name = found_[level]->Name.view();
@@ -81,6 +111,7 @@ class PathWalker {
       node = NextSibling(level, list, rest);
       std::size_t length = node != nullptr ? node->Name.size() : 0;
       if (node == nullptr) {
+        if (!loose) return nullptr;
         const auto colon = rest.find(':');
         const std::string_view segment = rest.substr(0, colon);
         node = list->FindLoose(segment);

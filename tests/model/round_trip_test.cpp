@@ -134,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"marker_after_value", Text({"host: 1", "---"})},
         Fixture{"duplicate_siblings_differ", Text({"a:", "  x: 1", "  y: 2", "b:", "  x: 3"})},
         Fixture{"url_item", Text({"l:", "  - http://a:80/x", "  - b"})},
+        Fixture{"item_keys_left_of_next_item", Text({"s:", "-", " i: 1", "- e: 2"})},
+        Fixture{"indicator_under_moved_key", Text({"a:", "   t: >1", "     u: 0", "   b: 1"})},
+        Fixture{"indented_document", Text({"  a: 1", "  l:", "  - x", "  b: 2"})},
+        Fixture{"tab_before_flow_list", Text({"d:\t[y, z]", "e: 1"})},
+        Fixture{"keys_holding_colons", Text({"v:", "  a: 1", "v:m: 2", "b:", "  c: 1", "  b:a: 4", "b:c: 3"})},
         // 6. outside the layouts: nothing dropped
         Fixture{"root_sequence", Text({"- a: 1", "  b: 2", "- a: 3", "  b: 4"})},
         Fixture{"multi_line_flow", Text({"a:", "  l: [1,", "    2, 3]", "  b: 1"})},
@@ -164,6 +169,34 @@ TEST(RoundTripText, LinesOutsideTheLayoutsAreKeptAndListed) {
   auto file = Load(Text({"- a: 1", "  b: 2", "- a: 3", "  b: 4"}));
   EXPECT_EQ(Generated(*file), "---\r\n- a: 1\r\n  b: 2\r\n- a: 3\r\n  b: 4\r\n...\r\n");
   EXPECT_EQ(file->KeptLines(), (std::vector<std::int32_t>{1, 2, 3, 4}));
+}
+
+// Text that is not YAML, or not of the layouts the model reads, still reads
+// back to the same bytes once written, and loses no line.
+TEST(RoundTripText, WriterOutputReadsBackTheSame) {
+  const std::string cases[] = {
+      " n:\n-\n",                           // an indented key with a dash line left of it
+      "s: [&y]\n",                          // a flow item that a dash line cannot carry
+      "d: [y]\n\n-\n",                      // a dash line after a flow list
+      "e:\n -\n- :\n",                      // items at two columns
+      "8:\n   p:\n  -\n",                    // an item left of its key, right of the key's new column
+      "  d\n ---\n",                        // an indented "---" is no marker
+      ":#:\n \x01:\n",                      // a key that would look like a comment's entry
+      std::string("b: \0#\n- \n", 8),     // a value that starts with a control character
+      "ntp:\n  - a\n .8.b\ntags: 1\n",       // a line between the key's column and its items'
+      "sys:\n t:\t>1`x\n  u: 0\n",          // a block header with an indentation indicator
+  };
+  for (const std::string& input : cases) {
+    auto file = Load(input);
+    const std::string first = Generated(*file);
+    auto again = Load(first);
+    EXPECT_EQ(Generated(*again), first) << "input:\n" << input;
+  }
+}
+
+TEST(RoundTripText, KeysThatLookLikePathsAreAllWritten) {
+  auto file = Load(Text({"p:", " #:", "p: 1", "x:#y: 2"}));
+  EXPECT_EQ(Generated(*file), "---\r\np: \r\n  #:\r\np: 1\r\nx:#y: 2\r\n...\r\n");
 }
 
 // Items edited through the model get the quotes they need.
