@@ -15,6 +15,7 @@ struct TDeviceOptions {
   std::string sender = protocol::kAnyAddress;
   int timeoutMs = 10000;
   bool verbose = false;
+  bool timings = false;
 
   std::chrono::milliseconds Timeout() const { return std::chrono::milliseconds(timeoutMs); }
 };
@@ -26,6 +27,12 @@ inline void AddDeviceOptions(CLI::App& command, TDeviceOptions& options) {
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   command.add_flag("--verbose", options.verbose, "Print the debug log on standard error");
+  command.add_flag("--timings", options.timings, "Print how long the exchange took on standard error");
+}
+
+// Milliseconds since `start`, for --timings.
+inline long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace zkv::cli

@@ -25,7 +25,10 @@ int RunPull(const PullOptions& options) {
   TNetworkSession session(options.device.sender, options.device.verbose);
   if (!session.Listen()) return 1;
   const std::optional<protocol::TDeviceRow> row = session.FindDevice(options.device.device, options.device.Timeout());
-  if (!row || !session.Download(*row)) return 1;
+  if (!row) return 1;
+  const auto start = std::chrono::steady_clock::now();
+  if (!session.Download(*row)) return 1;
+  if (options.device.timings) std::cerr << "timing: request to loaded configuration " << MillisecondsSince(start) << " ms\n";
   std::error_code ec;
   std::filesystem::create_directories(options.output, ec);
   if (auto error = session.Configuration().SaveAsFiles(options.output, true)) {

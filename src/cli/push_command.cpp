@@ -58,6 +58,7 @@ int RunPush(const PushOptions& options) {
   if (!LoadInput(session, options.input)) return 1;
 
   protocol::TDeviceExchange& exchange = session.Exchange();
+  auto start = std::chrono::steady_clock::now();
   exchange.SaveAndApply();
   if (exchange.ApplyStage() == protocol::TApplyStage::AwaitingLogin) {
     const std::optional<std::string> login =
@@ -66,12 +67,17 @@ int RunPush(const PushOptions& options) {
     const std::optional<std::string> password = options.passwordFile.empty()
                                                      ? AskTerminal("Password: ", true)
                                                      : ReadSecretFile(options.passwordFile);
+    // The time typing took is not the exchange's.
+    start = std::chrono::steady_clock::now();
     if (!password || !exchange.SubmitLogin(*login, *password)) return 1;
   }
   protocol::TApplyStage shown = protocol::TApplyStage::None;
   const auto finished = [&] {
     const protocol::TApplyStage stage = exchange.ApplyStage();
     if (stage != shown && StageText(stage) != nullptr) std::cout << StageText(stage) << std::endl;
+    if (stage != shown && stage == protocol::TApplyStage::Applying && options.device.timings) {
+      std::cerr << "timing: request to WaitFORCFGCheckAndAply " << MillisecondsSince(start) << " ms\n";
+    }
     shown = stage;
     return stage == protocol::TApplyStage::Applied || stage == protocol::TApplyStage::Failed;
   };
