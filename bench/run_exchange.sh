@@ -33,7 +33,7 @@ source bench/pin_cpu.sh
 runs=${ZKV_BENCH_RUNS:-5}
 drop_rounds=${ZKV_DROP_ROUNDS:-20}
 cycles=${ZKV_SOAK_CYCLES:-1000}
-lines=${ZKV_EXCHANGE_LINES:-80000}
+lines=${ZKV_EXCHANGE_LINES:-90000}
 mac=02:00:00:00:00:01
 work=$(mktemp -d)
 sims=()
