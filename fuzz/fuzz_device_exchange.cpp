@@ -55,6 +55,9 @@ class TInputReader : public IDataMessageReader {
     }
     return {};
   }
+  void ReturnUnread(std::vector<TReceivedMessage> messages) override {
+    queue.insert(queue.begin(), std::make_move_iterator(messages.begin()), std::make_move_iterator(messages.end()));
+  }
 };
 
 class TStepClock : public IClock {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "protocol/udp_framing.h"
 
@@ -23,6 +24,9 @@ class IDataMessageReader {
   // `timeout`. Messages of other senders stay queued for their own hand-off,
   // so a device's data is never taken from another device's stream.
   virtual TReceivedMessage ReadDataMessage(std::chrono::milliseconds timeout, const std::string& sourceAddress) = 0;
+  // Puts messages that were read but are not the one wanted back in front of
+  // the queue, in their order, to be handed over like any other.
+  virtual void ReturnUnread(std::vector<TReceivedMessage> messages) = 0;
 };
 
 }  // namespace zkv::protocol

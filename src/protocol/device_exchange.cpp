@@ -1,5 +1,8 @@
 #include "protocol/device_exchange.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "protocol/icon_strip.h"
 #include "protocol/package_compression.h"
 #include "protocol/package_writer.h"
@@ -230,15 +233,25 @@ void TDeviceExchange::OnSendingConfig(const std::string& sourceAddress) {
     view_.WriteDebugLog("No download in progress: the configuration is not loaded");
     return;
   }
-  const TReceivedMessage data = reader_.ReadDataMessage(timeouts_.package, sourceAddress);
-  if (data.body.empty()) {
-    packageMissed_ = true;
-    Acknowledge("%ErrorConfigNotRecived");
-    return;
-  }
   // Read from the address that announced it, so it is that device's package.
-  const TPackageResult result = LoadPackage(data.body, {});
-  if (result == TPackageResult::NotCompressed || result == TPackageResult::Ignored) {
+  // What else that address sent meanwhile (a package for another tool, say)
+  // is handed over afterwards as usual.
+  std::vector<TReceivedMessage> passedOver;
+  const auto deadline = std::chrono::steady_clock::now() + timeouts_.package;
+  bool loaded = false;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    TReceivedMessage data = reader_.ReadDataMessage(std::max(left, std::chrono::milliseconds(0)), sourceAddress);
+    if (data.body.empty()) break;
+    const TPackageResult result = LoadPackage(data.body, {});
+    if (result != TPackageResult::NotCompressed && result != TPackageResult::Ignored) {
+      loaded = true;
+      break;
+    }
+    passedOver.push_back(std::move(data));
+  }
+  reader_.ReturnUnread(std::move(passedOver));
+  if (!loaded) {
     packageMissed_ = true;
     Acknowledge("%ErrorConfigNotRecived");
   }

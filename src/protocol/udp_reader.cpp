@@ -246,6 +246,11 @@ void TUDPReader::HandOff(TReceivedMessage message) {
   state->changed.wait(lock, [&] { return state->completed >= ticket || state->cancelled; });
 }
 
+void TUDPReader::ReturnUnread(std::vector<TReceivedMessage> messages) {
+  std::lock_guard lock(ioMutex_);
+  queue_.insert(queue_.begin(), std::make_move_iterator(messages.begin()), std::make_move_iterator(messages.end()));
+}
+
 TReceivedMessage TUDPReader::ReadDataMessage(std::chrono::milliseconds timeout, const std::string& sourceAddress) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

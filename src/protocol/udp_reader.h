@@ -51,6 +51,7 @@ class TUDPReader : public IDataMessageReader {
   void Stop();
 
   TReceivedMessage ReadDataMessage(std::chrono::milliseconds timeout, const std::string& sourceAddress = {}) override;
+  void ReturnUnread(std::vector<TReceivedMessage> messages) override;
 
  private:
   struct THandOffState;

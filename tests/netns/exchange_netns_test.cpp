@@ -196,8 +196,9 @@ TEST_F(ExchangeNetnsTest, DeviceCommandsRunByNumberOrCaption) {
   EXPECT_NE(missing.err.find("1 \"Restart service\", 2 \"Show uptime\""), std::string::npos) << missing.err;
 }
 
-// Two tools pull at once from two devices with different configurations:
-// each gets its own device's files, never the other's package.
+// Three tools pull at once, two from one device and one from another with a
+// different configuration: each gets its own device's files, never a package
+// meant for another tool.
 TEST_F(ExchangeNetnsTest, TwoToolsOnOneSegmentEachLoadTheirOwnDevice) {
   SKIP_OUTSIDE_NAMESPACE();
   const fs::path second = root / "second";
@@ -208,13 +209,18 @@ TEST_F(ExchangeNetnsTest, TwoToolsOnOneSegmentEachLoadTheirOwnDevice) {
   for (int round = 0; round < 3; ++round) {
     const fs::path outA = root / ("a" + std::to_string(round));
     const fs::path outB = root / ("b" + std::to_string(round));
+    const fs::path outC = root / ("c" + std::to_string(round));
     TChildProcess a({ZKV_CLI_PATH, "pull", kMac, "-o", outA.string()});
     TChildProcess b({ZKV_CLI_PATH, "pull", "02:00:00:00:00:02", "-o", outB.string()});
+    TChildProcess c({ZKV_CLI_PATH, "pull", kMac, "-o", outC.string()});
     const TRunResult ra = a.Finish(false);
     const TRunResult rb = b.Finish(false);
+    const TRunResult rc = c.Finish(false);
     ASSERT_EQ(ra.exitCode, 0) << ra.err;
     ASSERT_EQ(rb.exitCode, 0) << rb.err;
+    ASSERT_EQ(rc.exitCode, 0) << rc.err;
     EXPECT_EQ(ReadFile(outA / "system.yaml"), ReadFile(device / "system.yaml"));
+    EXPECT_EQ(ReadFile(outC / "system.yaml"), ReadFile(device / "system.yaml"));
     EXPECT_EQ(ReadFile(outB / "system.yaml"), ReadFile(second / "system.yaml"));
   }
 }

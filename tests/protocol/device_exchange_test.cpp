@@ -106,12 +106,18 @@ TEST_F(DeviceExchangeTest, DownloadLoadsThePackageOfTheDeviceAskedAndOnlyThenAll
   EXPECT_FALSE(view.IsEnabled(TViewControl::SaveButton));
   EXPECT_FALSE(exchange.TimeoutDue().has_value());
 
-  // Another device's data queued first is left for its own hand-off.
+  // Another device's data is left for its own hand-off; the device's package
+  // for another tool is passed over and handed over after ours, in its place.
   reader.queue.push_back({DevicePackage("ZKV_mac-99"), "10.0.0.99"});
+  const std::string forOtherTool = DevicePackage(kDevice, "4712");
+  reader.queue.push_back({forOtherTool, kDeviceAddress});
   reader.queue.push_back({DevicePackage(), kDeviceAddress});
   Receive(kDevice + "%SendingConfig%");
-  EXPECT_EQ(reader.waits, std::vector<std::chrono::milliseconds>{2500ms});
-  EXPECT_EQ(reader.queue.size(), 1u);
+  ASSERT_EQ(reader.waits.size(), 2u);
+  EXPECT_EQ(reader.waits[0], 2500ms);
+  ASSERT_EQ(reader.queue.size(), 2u);
+  EXPECT_EQ(reader.queue[0].body, forOtherTool);
+  EXPECT_EQ(reader.queue[1].sourceAddress, "10.0.0.99");
   EXPECT_EQ(exchange.DownloadStage(), TDownloadStage::Loaded);
   EXPECT_EQ(Names(set), (std::vector<std::string>{"net.yaml", "sys.yaml"}));
   ASSERT_EQ(set.DeviceCommands().size(), 1u);
@@ -149,6 +155,11 @@ TEST_F(DeviceExchangeTest, OfferedPackagesLoadOnlyDuringADownloadAndFromThatDevi
   EXPECT_EQ(exchange.DownloadStage(), TDownloadStage::Loaded);
   EXPECT_EQ(sender.broadcasts.back(), kDevice + "%OkConfigRecived");
   EXPECT_FALSE(exchange.TimeoutDue().has_value());
+  // Loaded, the configuration stays whatever other packages go by.
+  EXPECT_TRUE(exchange.OfferPackage(DevicePackage(kDevice, "4712"), kDeviceAddress));
+  EXPECT_TRUE(exchange.OfferPackage(DevicePackage("LMD_mac-00:11:22:33:44:66"), kDeviceAddress));
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"net.yaml", "sys.yaml"}));
+  EXPECT_EQ(sender.broadcasts.size(), 2u);
 }
 
 TEST_F(DeviceExchangeTest, AMissingOrDamagedPackageLeavesSaveDisabled) {

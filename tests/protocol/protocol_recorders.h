@@ -82,6 +82,9 @@ class TQueuedDataReader : public IDataMessageReader {
     }
     return {};
   }
+  void ReturnUnread(std::vector<TReceivedMessage> messages) override {
+    queue.insert(queue.begin(), std::make_move_iterator(messages.begin()), std::make_move_iterator(messages.end()));
+  }
 };
 
 class TManualTestClock : public IClock {
