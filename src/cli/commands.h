@@ -17,5 +17,8 @@ void RegisterValidateCommand(CLI::App& app, int& exitCode);
 void RegisterPackCommands(CLI::App& app, int& exitCode);
 void RegisterInfoCommand(CLI::App& app, int& exitCode);
 void RegisterDiscoverCommand(CLI::App& app, int& exitCode);
+void RegisterPullCommand(CLI::App& app, int& exitCode);
+void RegisterPushCommand(CLI::App& app, int& exitCode);
+void RegisterExecCommand(CLI::App& app, int& exitCode);
 
 }  // namespace zkv::cli

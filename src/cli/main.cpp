@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
   zkv::cli::RegisterPackCommands(app, exitCode);
   zkv::cli::RegisterInfoCommand(app, exitCode);
   zkv::cli::RegisterDiscoverCommand(app, exitCode);
+  zkv::cli::RegisterPullCommand(app, exitCode);
+  zkv::cli::RegisterPushCommand(app, exitCode);
+  zkv::cli::RegisterExecCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,13 +1,18 @@
 // Everything a network command needs for one run: the transport with a fresh
-// instance identifier, the main-thread loop, the dispatcher and the receiving
-// thread, set up and torn down in the order that keeps hand-offs safe.
+// instance identifier, the main-thread loop, the dispatcher, the exchange
+// with a device and the receiving thread, set up and torn down in the order
+// that keeps hand-offs safe.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "cli/cli_device_view.h"
+#include "cli/cli_view.h"
+#include "protocol/configuration_set.h"
+#include "protocol/device_exchange.h"
 #include "protocol/dispatcher.h"
 #include "protocol/event_loop.h"
 #include "protocol/transport.h"
@@ -18,7 +23,7 @@ namespace zkv::cli {
 class TNetworkSession {
  public:
   TNetworkSession(const std::string& senderAddress, bool verbose);
-  // Stops the receiving thread before the dispatcher and the view go.
+  // Stops the receiving thread before the exchange, the dispatcher and the views go.
   ~TNetworkSession();
   TNetworkSession(const TNetworkSession&) = delete;
   TNetworkSession& operator=(const TNetworkSession&) = delete;
@@ -27,9 +32,20 @@ class TNetworkSession {
   // cannot be listened on.
   bool Listen();
   // Runs the loop until `done` holds or `timeout` passes; false on timeout.
+  // The exchange's download timeout is looked at on the way.
   bool RunFor(std::chrono::milliseconds timeout, const std::function<bool()>& done = [] { return false; });
 
+  // Discovers until DEVICE (identifier, or MAC in any letter case) is
+  // listed; its row, or nothing (the reason printed) after `timeout`.
+  std::optional<protocol::TDeviceRow> FindDevice(const std::string& device, std::chrono::milliseconds timeout);
+  // Downloads the device's configuration into Configuration(); false (the
+  // reason printed) when it did not load in full.
+  bool Download(const protocol::TDeviceRow& row);
+
   protocol::TDispatcher& Dispatcher() { return dispatcher_; }
+  protocol::TDeviceExchange& Exchange() { return exchange_; }
+  TConfigurationSet& Configuration() { return set_; }
+  TCliView& ConfigurationView() { return configView_; }
   TCliDeviceView& View() { return view_; }
 
  private:
@@ -38,6 +54,9 @@ class TNetworkSession {
   TCliDeviceView view_;
   protocol::TDispatcher dispatcher_;
   protocol::TUDPReader reader_;
+  TConfigurationSet set_;
+  TCliView configView_;
+  protocol::TDeviceExchange exchange_;
 };
 
 }  // namespace zkv::cli

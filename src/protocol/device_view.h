@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "protocol/device_list.h"
 
@@ -17,7 +18,10 @@ struct TStatusPanel {
   bool errorOkVisible = false;
 };
 
-enum class TViewControl { SaveButton, DeviceCommandsButton };
+// Save and Apply (savebtn and its menu item), the device command button
+// (BitBtn6), and the tree with its parameter panel, which is read-only while
+// a configuration is on its way to a device.
+enum class TViewControl { SaveButton, DeviceCommandsButton, Editor };
 
 class IDeviceView {
  public:
@@ -32,6 +36,9 @@ class IDeviceView {
   // A message box the user closes.
   virtual void ShowMessage(const std::string& text) = 0;
   virtual void WriteDebugLog(const std::string& line) = 0;
+  // The device's icon strip, a PNG already checked to be 32 x 320: ten icons
+  // of 32 x 32 from top to bottom (ImageList1). Nothing shows them yet.
+  virtual void SetDeviceIcons(std::string_view png) { static_cast<void>(png); }
 };
 
 }  // namespace zkv::protocol

@@ -1,22 +1,12 @@
 #include "protocol/dispatcher.h"
 
+#include "protocol/wire_fields.h"
+
 namespace zkv::protocol {
 
 namespace {
 
 constexpr std::string_view kLoginRequest = "%SetNetworkParams%";
-
-// The part before the first "%"; empty when there is none.
-std::string_view BeforeFirstPercent(std::string_view text) {
-  const std::size_t at = text.find('%');
-  return at == std::string_view::npos ? std::string_view() : text.substr(0, at);
-}
-
-// The part after the first "%"; the whole text when there is none.
-std::string_view AfterFirstPercent(std::string_view text) {
-  const std::size_t at = text.find('%');
-  return at == std::string_view::npos ? text : text.substr(at + 1);
-}
 
 }  // namespace
 
@@ -34,11 +24,15 @@ TDispatcher::TDispatcher(std::string instanceId, IMessageSender& sender, IDevice
     : instanceId_(std::move(instanceId)), sender_(sender), view_(view) {}
 
 TSendError TDispatcher::Discover() {
-  view_.ClearDevices();
-  devices_.Clear();
+  ClearDevices();
   TSendError error = sender_.SendBroadcast("ZKVWhoHas");
   if (error) view_.ShowMessage(*error);
   return error;
+}
+
+void TDispatcher::ClearDevices() {
+  view_.ClearDevices();
+  devices_.Clear();
 }
 
 bool TDispatcher::OfferPackage(const TBytes& body, const std::string& sourceAddress) {

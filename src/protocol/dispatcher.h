@@ -31,6 +31,8 @@ class TDispatcher : public IReceiverSink {
 
   // The discover button: empties the list and asks every device who it is.
   TSendError Discover();
+  // Empties the device list without asking again (a device starts to apply).
+  void ClearDevices();
 
   bool OfferPackage(const TBytes& body, const std::string& sourceAddress) override;
   void DispatchMessage(const std::string& text, const std::string& sourceAddress) override;

@@ -88,31 +88,36 @@ void BuildTrees(TConfigurationSet& set, IConfigurationView& view) {
 
 bool ProcessPackage(TConfigurationSet& set, IConfigurationView& view, std::string_view compressed,
                     std::string_view instanceId, std::size_t limit) {
-  std::string container;
-  const TDecompressResult result = DecompressPackage(compressed, limit, container);
-  if (result == TDecompressResult::NotCompressed) return false;
-  const TScriptOperation load;  // every file of the package on one script budget
-  ProcessContainer(set, view, container, instanceId, result == TDecompressResult::TooLarge);
-  return true;
+  return ProcessDevicePackage(set, view, compressed, instanceId, {}, limit) != TPackageResult::NotCompressed;
 }
 
-void ProcessContainer(TConfigurationSet& set, IConfigurationView& view, std::string_view container,
-                      std::string_view instanceId, bool cutAtLimit) {
+TPackageResult ProcessDevicePackage(TConfigurationSet& set, IConfigurationView& view, std::string_view compressed,
+                                    std::string_view instanceId, std::string_view deviceId, std::size_t limit) {
+  std::string container;
+  const TDecompressResult result = DecompressPackage(compressed, limit, container);
+  if (result == TDecompressResult::NotCompressed) return TPackageResult::NotCompressed;
+  const TScriptOperation load;  // every file of the package on one script budget
+  return ProcessContainer(set, view, container, instanceId, result == TDecompressResult::TooLarge, deviceId);
+}
+
+TPackageResult ProcessContainer(TConfigurationSet& set, IConfigurationView& view, std::string_view container,
+                                std::string_view instanceId, bool cutAtLimit, std::string_view deviceId) {
   TContainerReader reader(container);
   PackageHeader header;
   // Anything on the segment may decompress: a package for another tool, or
   // our own heard back. Only a package for us may replace the user's work.
   if (!reader.ReadHeader(header) || !header.IsReadable() || TrimSpaces(header.Sender) == instanceId ||
-      TrimSpaces(header.Recipient) != instanceId) {
-    return;
+      TrimSpaces(header.Recipient) != instanceId ||
+      (!deviceId.empty() && TrimSpaces(header.Sender) != deviceId)) {
+    return TPackageResult::Ignored;
   }
   if (header.IsNewerVersion()) {
     view.ShowStatus(header.VersionErrorText());
-    return;
+    return TPackageResult::Refused;
   }
   if (auto error = CheckRecordNames(container)) {
     view.ShowStatus(*error);
-    return;
+    return TPackageResult::Refused;
   }
 
   view.ShowStatus(kProcessingText);
@@ -131,6 +136,7 @@ void ProcessContainer(TConfigurationSet& set, IConfigurationView& view, std::str
   if (!damaged) view.ShowStatus("");
   if (!set.DeviceCommands().empty()) view.EnableDeviceCommands();
   view.ClearExchangeStatus();
+  return damaged ? TPackageResult::Damaged : TPackageResult::Loaded;
 }
 
 void LoadProjectBytes(TConfigurationSet& set, IConfigurationView& view, std::string_view bytes, bool cutAtLimit) {

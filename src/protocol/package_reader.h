@@ -19,6 +19,15 @@ inline constexpr std::string_view kCorruptedText = "Error data corrupted.";
 inline constexpr std::string_view kProcessingText = "Processing data...";
 inline constexpr std::string_view kProgramCaption = "ZKV Configurator";
 
+// What became of a received package.
+enum class TPackageResult {
+  NotCompressed,  // not a zlib stream: no package at all
+  Ignored,        // not for us, from us, or not from the expected device: nothing changed
+  Refused,        // for us but unusable (newer version, bad names): nothing changed
+  Damaged,        // loaded as far as it was intact; the status bar says so
+  Loaded,         // every record loaded
+};
+
 // Decompresses `compressed` (at most `limit` bytes) and loads the package if
 // it is meant for this tool (`instanceId`). False only when the bytes are not
 // a zlib stream at all; the receiver acknowledges every stream that is.
@@ -27,10 +36,17 @@ inline constexpr std::string_view kProgramCaption = "ZKV Configurator";
 bool ProcessPackage(TConfigurationSet& set, IConfigurationView& view, std::string_view compressed,
                     std::string_view instanceId, std::size_t limit = kDefaultPackageLimit);
 
+// ProcessPackage with its outcome; when `deviceId` is not empty, a package
+// whose Sender is another device is ignored too.
+TPackageResult ProcessDevicePackage(TConfigurationSet& set, IConfigurationView& view, std::string_view compressed,
+                                    std::string_view instanceId, std::string_view deviceId,
+                                    std::size_t limit = kDefaultPackageLimit);
+
 // The same for an already decompressed container; `cutAtLimit` tells that
 // it is only the first part of a longer one.
-void ProcessContainer(TConfigurationSet& set, IConfigurationView& view, std::string_view container,
-                      std::string_view instanceId, bool cutAtLimit = false);
+TPackageResult ProcessContainer(TConfigurationSet& set, IConfigurationView& view, std::string_view container,
+                                std::string_view instanceId, bool cutAtLimit = false,
+                                std::string_view deviceId = {});
 
 // Reads a project file: the configuration is emptied, then the header, the
 // rules, the validator and every file are loaded and their trees built. An

@@ -32,4 +32,14 @@ std::optional<std::size_t> FindPngEnd(std::string_view bytes, std::size_t start)
   }
 }
 
+std::optional<TPngSize> ReadPngSize(std::string_view bytes) {
+  constexpr std::size_t kHeaderDataSize = 13;
+  if (bytes.size() < kSignature.size() + kChunkOverhead + kHeaderDataSize || bytes.substr(0, kSignature.size()) != kSignature) {
+    return std::nullopt;
+  }
+  const char* chunk = bytes.data() + kSignature.size();
+  if (BigEndian32(chunk) != kHeaderDataSize || std::string_view(chunk + 4, 4) != "IHDR") return std::nullopt;
+  return TPngSize{BigEndian32(chunk + 8), BigEndian32(chunk + 12)};
+}
+
 }  // namespace zkv

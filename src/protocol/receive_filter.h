@@ -9,7 +9,8 @@
 
 namespace zkv::protocol {
 
-// True when the text names the protocol at all: "ZKV", "ЗКВ" or "mac".
+// True when the text names the protocol at all: "ZKV", "ЗКВ" or "mac", or is
+// a device's "DeviceReadyToWork", which carries none of them.
 bool MentionsProtocol(std::string_view text);
 
 // The tool's filter: not empty, not its own last broadcast coming back, and

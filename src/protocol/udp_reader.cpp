@@ -161,12 +161,15 @@ bool TUDPReader::DrainSocket() {
   return true;
 }
 
-std::optional<TReceivedMessage> TUDPReader::PopQueued() {
+std::optional<TReceivedMessage> TUDPReader::PopQueued(const std::string& sourceAddress) {
   std::lock_guard lock(ioMutex_);
-  if (queue_.empty()) return std::nullopt;
-  TReceivedMessage message = std::move(queue_.front());
-  queue_.pop_front();
-  return message;
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (!sourceAddress.empty() && it->sourceAddress != sourceAddress) continue;
+    TReceivedMessage message = std::move(*it);
+    queue_.erase(it);
+    return message;
+  }
+  return std::nullopt;
 }
 
 void TUDPReader::Execute() {
@@ -243,10 +246,15 @@ void TUDPReader::HandOff(TReceivedMessage message) {
   state->changed.wait(lock, [&] { return state->completed >= ticket || state->cancelled; });
 }
 
-TReceivedMessage TUDPReader::ReadDataMessage(std::chrono::milliseconds timeout) {
+void TUDPReader::ReturnUnread(std::vector<TReceivedMessage> messages) {
+  std::lock_guard lock(ioMutex_);
+  queue_.insert(queue_.begin(), std::make_move_iterator(messages.begin()), std::make_move_iterator(messages.end()));
+}
+
+TReceivedMessage TUDPReader::ReadDataMessage(std::chrono::milliseconds timeout, const std::string& sourceAddress) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (std::optional<TReceivedMessage> message = PopQueued()) return std::move(*message);
+    if (std::optional<TReceivedMessage> message = PopQueued(sourceAddress)) return std::move(*message);
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return {};
     int fd;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "protocol/clock.h"
+#include "protocol/data_message_reader.h"
 #include "protocol/main_thread_executor.h"
 #include "protocol/receiver_sink.h"
 #include "protocol/stream_reassembler.h"
@@ -31,13 +32,7 @@ struct TUdpReaderOptions {
   std::function<bool(const std::string& text)> acceptText = [](const std::string& text) { return !text.empty(); };
 };
 
-// One whole message and the dotted address it came from.
-struct TReceivedMessage {
-  TBytes body;
-  std::string sourceAddress;
-};
-
-class TUDPReader {
+class TUDPReader : public IDataMessageReader {
  public:
   TUDPReader(IReceiverSink& sink, IMainThreadExecutor& executor, TUdpReaderOptions options = {},
              const IClock& clock = TSteadyClock::Instance());
@@ -55,10 +50,8 @@ class TUDPReader {
   // hand-off runs after it. Call from the main thread.
   void Stop();
 
-  // The next whole message, read by the main thread while a hand-off is in
-  // progress (only from inside the sink's calls); an empty body when nothing
-  // came within `timeout`.
-  TReceivedMessage ReadDataMessage(std::chrono::milliseconds timeout);
+  TReceivedMessage ReadDataMessage(std::chrono::milliseconds timeout, const std::string& sourceAddress = {}) override;
+  void ReturnUnread(std::vector<TReceivedMessage> messages) override;
 
  private:
   struct THandOffState;
@@ -69,7 +62,8 @@ class TUDPReader {
   // Reads every datagram waiting on the socket; false after a socket error.
   bool DrainSocket();
   void HandOff(TReceivedMessage message);
-  std::optional<TReceivedMessage> PopQueued();
+  // The first queued message from `sourceAddress` (any when empty).
+  std::optional<TReceivedMessage> PopQueued(const std::string& sourceAddress = {});
 
   IReceiverSink& sink_;
   IMainThreadExecutor& executor_;

@@ -11,25 +11,12 @@
 #include <set>
 #include <sstream>
 
-#include "child_process.h"
+#include "netns_test_util.h"
 
 namespace zkv::netns {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char* kListening = "listening on UDP port 7667";
-
-#define SKIP_OUTSIDE_NAMESPACE()                                                     \
-  if (const char* reason = std::getenv("ZKV_NETNS_SKIP")) GTEST_SKIP() << reason; \
-  static_assert(true)
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
@@ -39,13 +26,6 @@ std::vector<std::string> Fields(const std::string& line) {
   }
   fields.push_back(line.substr(start));
   return fields;
-}
-
-std::unique_ptr<TChildProcess> StartDevices(std::vector<std::string> options) {
-  options.insert(options.begin(), ZKV_DEVSIM_PATH);
-  auto devices = std::make_unique<TChildProcess>(options);
-  EXPECT_TRUE(devices->WaitForOutput(kListening, 10s)) << devices->Err();
-  return devices;
 }
 
 

@@ -135,9 +135,12 @@ TEST_F(UdpReaderTest, ToolFilterDropsItsOwnEchoAndTextsOutsideTheProtocol) {
   ASSERT_FALSE(peer.SendBroadcast("ZKVWhoHas"));
   raw.Send(EncodeTextMessage("512%ЗКВ"));
   raw.Send(EncodeTextMessage("512%x_mac"));
-  ASSERT_TRUE(RunUntilTexts(3));
+  // A device back from a reboot names neither the protocol nor itself.
+  raw.Send(EncodeTextMessage("512%DeviceReadyToWork"));
+  ASSERT_TRUE(RunUntilTexts(4));
   loop.RunUntil(std::chrono::steady_clock::now() + 100ms);
-  EXPECT_EQ(sink.texts, (std::vector<std::string>{"600%ZKVWhoHas", "512%ЗКВ", "512%x_mac"}));
+  EXPECT_EQ(sink.texts,
+            (std::vector<std::string>{"600%ZKVWhoHas", "512%ЗКВ", "512%x_mac", "512%DeviceReadyToWork"}));
 }
 
 TEST_F(UdpReaderTest, PossiblePackagesAreOfferedFirst) {

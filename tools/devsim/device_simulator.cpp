@@ -1,40 +1,153 @@
 #include "devsim/device_simulator.h"
 
+#include <algorithm>
+
 namespace zkv::devsim {
 
+namespace {
+
+constexpr std::string_view kServiceStatus =
+    "zkv-device.service - ZKV device service\n"
+    "     Loaded: loaded (/lib/systemd/system/zkv-device.service; enabled)\n"
+    "     Active: active (running)";
+constexpr std::string_view kServiceFailure =
+    "Job for zkv-device.service failed because the control process exited with error code.";
+
+// Takes the field up to the next "%" off the front of `rest`.
+std::string TakeField(std::string& rest) {
+  const std::size_t at = rest.find('%');
+  std::string field = rest.substr(0, at);
+  rest.erase(0, at == std::string::npos ? rest.size() : at + 1);
+  return field;
+}
+
+}  // namespace
+
 TDeviceSimulator::TDeviceSimulator(std::vector<TSimulatedDevice> devices, protocol::TUdpSender sender,
-                                   std::string senderAddress, std::chrono::milliseconds answerDelay)
+                                   std::string senderAddress, TSimulatorOptions options)
     : devices_(std::move(devices)),
       sender_(std::move(sender)),
       senderAddress_(std::move(senderAddress)),
-      answerDelay_(answerDelay) {}
+      options_(std::move(options)) {}
 
 bool TDeviceSimulator::OfferPackage(const protocol::TBytes&, const std::string&) { return false; }
 
 void TDeviceSimulator::ReportListenError(const std::string& systemText) { listenError_ = systemText; }
 
-void TDeviceSimulator::DispatchMessage(const std::string& text, const std::string&) {
-  if (trace_) trace_(text);
+const TSimulatedDevice* TDeviceSimulator::FindDevice(const std::string& identity) const {
+  const auto it = std::find_if(devices_.begin(), devices_.end(),
+                               [&identity](const TSimulatedDevice& device) { return device.Identity() == identity; });
+  return it == devices_.end() ? nullptr : &*it;
+}
+
+void TDeviceSimulator::DispatchMessage(const std::string& text, const std::string& sourceAddress) {
+  Trace("heard " + text);
   const std::size_t percent = text.find('%');
   if (percent == std::string::npos) return;
   const std::string tool = text.substr(0, percent);
-  const std::string request = text.substr(percent + 1);
+  std::string request = text.substr(percent + 1);
   if (request == "ZKVWhoHas") {
     // Each device asks who it is (the echo is its identity) and announces itself.
     for (const TSimulatedDevice& device : devices_) {
       Answer(tool + "%ZKVIdent%" + device.Identity());
       Answer(tool + "%" + device.Record());
     }
+    return;
+  }
+  const TSimulatedDevice* device = FindDevice(TakeField(request));
+  if (device == nullptr) return;
+  const std::string keyword = TakeField(request);
+  if (keyword == "GetNetworkParams") {
+    SendConfiguration(tool, *device);
+  } else if (keyword == "SetNetworkParams") {
+    // Login and password, or both empty; whatever follows is not looked at.
+    const std::string login = TakeField(request);
+    ReceiveConfiguration(tool, *device, login + "%" + TakeField(request), sourceAddress);
+  } else if (keyword == "ExecuteCommand") {
+    TakeField(request);
+    TakeField(request);
+    Answer(tool + "%" + device->Identity() + "%SrvRnCmd%executed: " + request);
   }
 }
 
-void TDeviceSimulator::Answer(std::string text) {
-  answers_.push_back({TClock::now() + answerDelay_, std::move(text)});
+void TDeviceSimulator::SendConfiguration(const std::string& tool, const TSimulatedDevice& device) {
+  if (!options_.folder) return;
+  const std::string prefix = tool + "%" + device.Identity() + "%";
+  if (const std::optional<std::string> icons = options_.folder->Icons()) {
+    Answer(prefix + "ZKVCatheFile:ICONS:" + std::string(kIconsFileName) + ":Icons:" + std::to_string(icons->size()) +
+           "%");
+    AnswerData(*icons);
+  }
+  std::string package;
+  if (auto error = options_.folder->BuildPackage(device.Identity(), tool, package)) {
+    Trace("cannot serve: " + *error);
+    return;
+  }
+  Answer(prefix + "SendingConfig%");
+  if (!options_.noPackage) AnswerData(std::move(package));
+}
+
+void TDeviceSimulator::ReceiveConfiguration(const std::string& tool, const TSimulatedDevice& device,
+                                            const std::string& login, const std::string& sourceAddress) {
+  const std::string prefix = tool + "%" + device.Identity() + "%";
+  // The package follows the request; other messages from that address
+  // (our own answers heard back among them) are passed over.
+  std::optional<std::vector<TReceivedFile>> files;
+  std::string error = "no package";
+  const auto deadline = TClock::now() + options_.packageWait;
+  while (!files && reader_ != nullptr && options_.folder) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
+    if (left.count() <= 0) break;
+    const protocol::TReceivedMessage message = reader_->ReadDataMessage(left, sourceAddress);
+    if (message.body.empty()) break;
+    files = options_.folder->ReadPackage(message.body, device.Identity(), error);
+  }
+  if (options_.login && login != options_.login->first + "%" + options_.login->second) {
+    Trace("login refused");
+    Answer(prefix + "AuthError");
+    return;
+  }
+  if (!files) {
+    Trace("configuration not received: " + error);
+    return;
+  }
+  if (auto writeError = options_.folder->WriteFiles(*files)) {
+    Trace(*writeError);
+    Answer(prefix + "SrvRest%Stat%" + *writeError);
+    return;
+  }
+  Trace("configuration written: " + std::to_string(files->size()) + " file(s)");
+  Answer(prefix + "WaitFORCFGCheckAndAply");
+  if (options_.reboot) {
+    Answer(prefix + "WaitToReboot");
+    // Back up, the device no longer knows who it was talking to.
+    Answer(tool + "%DeviceReadyToWork", options_.rebootTime);
+  } else if (options_.failService) {
+    Answer(prefix + "SrvRest%Rest%" + std::string(kServiceFailure));
+  } else {
+    Answer(prefix + "SrvRest%Rest%");
+    Answer(prefix + "SrvRest%Stat%" + std::string(kServiceStatus));
+  }
+}
+
+void TDeviceSimulator::Answer(std::string text, std::chrono::milliseconds after) { Enqueue(std::move(text), false, after); }
+
+void TDeviceSimulator::AnswerData(std::string data) { Enqueue(std::move(data), true, {}); }
+
+void TDeviceSimulator::Enqueue(std::string bytes, bool isData, std::chrono::milliseconds after) {
+  TAnswer answer{TClock::now() + options_.answerDelay + after, std::move(bytes), isData};
+  // Stable: answers due at the same time go out in the order they were made.
+  const auto at = std::upper_bound(answers_.begin(), answers_.end(), answer.due,
+                                   [](TClock::time_point due, const TAnswer& a) { return due < a.due; });
+  answers_.insert(at, std::move(answer));
 }
 
 std::optional<TDeviceSimulator::TClock::time_point> TDeviceSimulator::SendDueAnswers(TClock::time_point now) {
   while (!answers_.empty() && answers_.front().due <= now) {
-    if (sender_.SendText(senderAddress_, answers_.front().text)) ++sendFailures_;
+    const TAnswer& answer = answers_.front();
+    const protocol::TSendError error = answer.isData ? sender_.SendData(senderAddress_, answer.bytes)
+                                                     : sender_.SendText(senderAddress_, answer.bytes);
+    if (error) ++sendFailures_;
     answers_.pop_front();
   }
   return NextAnswerDue();

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "devsim/device_folder.h"
+#include "protocol/data_message_reader.h"
 #include "protocol/receiver_sink.h"
 #include "protocol/udp_sender.h"
 
@@ -28,15 +31,31 @@ struct TSimulatedDevice {
   std::string Record() const { return Identity() + "^" + hardware + "^" + firmware + "^" + host + "^" + (authRequired ? "True" : "False"); }
 };
 
+// How the devices behave in the exchange.
+struct TSimulatorOptions {
+  std::chrono::milliseconds answerDelay{0};
+  // The configuration served and replaced; without it downloads go unanswered.
+  std::optional<TDeviceFolder> folder;
+  // With a login, every Save and Apply must carry exactly this one.
+  std::optional<std::pair<std::string, std::string>> login;
+  bool noPackage = false;    // "SendingConfig" without the package
+  bool failService = false;  // the service restart after an apply fails
+  bool reboot = false;       // an apply reboots the device
+  std::chrono::milliseconds rebootTime{500};
+  std::chrono::milliseconds packageWait{5000};
+};
+
 class TDeviceSimulator : public protocol::IReceiverSink {
  public:
   using TClock = std::chrono::steady_clock;
 
   TDeviceSimulator(std::vector<TSimulatedDevice> devices, protocol::TUdpSender sender, std::string senderAddress,
-                   std::chrono::milliseconds answerDelay);
+                   TSimulatorOptions options);
 
   // Every received text goes here when set (the --verbose log).
   void SetTrace(std::function<void(const std::string&)> trace) { trace_ = std::move(trace); }
+  // Where the package after a configuration request is read from.
+  void SetDataReader(protocol::IDataMessageReader* reader) { reader_ = reader; }
 
   bool OfferPackage(const protocol::TBytes& body, const std::string& sourceAddress) override;
   void DispatchMessage(const std::string& text, const std::string& sourceAddress) override;
@@ -53,16 +72,27 @@ class TDeviceSimulator : public protocol::IReceiverSink {
  private:
   struct TAnswer {
     TClock::time_point due;
-    std::string text;
+    std::string bytes;
+    bool isData = false;
   };
 
-  void Answer(std::string text);
+  const TSimulatedDevice* FindDevice(const std::string& identity) const;
+  void SendConfiguration(const std::string& tool, const TSimulatedDevice& device);
+  void ReceiveConfiguration(const std::string& tool, const TSimulatedDevice& device, const std::string& login,
+                            const std::string& sourceAddress);
+  void Answer(std::string text, std::chrono::milliseconds after = {});
+  void AnswerData(std::string data);
+  void Enqueue(std::string bytes, bool isData, std::chrono::milliseconds after);
+  void Trace(const std::string& line) const {
+    if (trace_) trace_(line);
+  }
 
   std::vector<TSimulatedDevice> devices_;
   protocol::TUdpSender sender_;
   std::string senderAddress_;
-  std::chrono::milliseconds answerDelay_;
-  std::deque<TAnswer> answers_;
+  TSimulatorOptions options_;
+  protocol::IDataMessageReader* reader_ = nullptr;
+  std::deque<TAnswer> answers_;  // in the order they are due
   std::function<void(const std::string&)> trace_;
   std::string listenError_;
   std::size_t sendFailures_ = 0;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <iostream>
 #include <random>
 
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   int dropPercent = 0;
   int delayMs = 0;
   bool verbose = false;
+  std::string configFolder;
+  std::string auth;
+  devsim::TSimulatorOptions options;
+  int rebootMs = 500;
   app.add_option("--name", name, "Device name (must hold \"ZKV\" or \"ЗКВ\" to be listed)");
   app.add_option("--mac", mac, "MAC of the first device; the others count up from it");
   app.add_option("--hw", hardware, "Hardware version");
@@ -42,6 +47,15 @@ int main(int argc, char** argv) {
   app.add_option("--delay-ms", delayMs, "Wait this long before answering")->check(CLI::NonNegativeNumber);
   app.add_option("--sender", senderAddress, "Local address to send from");
   app.add_flag("--verbose", verbose, "Print every received text on standard error");
+  app.add_option("--config", configFolder,
+                 "Folder served and replaced by downloads and Save and Apply (configurator.yaml, *.yaml, "
+                 "icons.png, commands.txt)")
+      ->check(CLI::ExistingDirectory);
+  app.add_option("--auth", auth, "LOGIN:PASSWORD_FILE: Save and Apply needs this login, the password read from the file");
+  app.add_flag("--fail-service", options.failService, "The service restart after an apply fails");
+  app.add_flag("--reboot", options.reboot, "An apply reboots the device (WaitToReboot, later DeviceReadyToWork)");
+  app.add_option("--reboot-ms", rebootMs, "How long a reboot takes")->check(CLI::NonNegativeNumber);
+  app.add_flag("--no-package", options.noPackage, "Announce the configuration but never send it");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -54,10 +68,25 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (!auth.empty()) {
+    const std::size_t colon = auth.find(':');
+    std::ifstream passwordFile(colon == std::string::npos ? std::string() : auth.substr(colon + 1));
+    std::string password;
+    if (colon == std::string::npos || colon == 0 || !std::getline(passwordFile, password)) {
+      std::cerr << "--auth needs LOGIN:PASSWORD_FILE with a readable file\n";
+      return 2;
+    }
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    options.login.emplace(auth.substr(0, colon), password);
+  }
+  if (!configFolder.empty()) options.folder.emplace(configFolder);
+  options.answerDelay = std::chrono::milliseconds(delayMs);
+  options.rebootTime = std::chrono::milliseconds(rebootMs);
+
   std::vector<devsim::TSimulatedDevice> devices;
   for (int i = 0; i < count; ++i) {
     devices.push_back({name, devsim::FormatMac(*firstMac + static_cast<std::uint64_t>(i)), hardware, firmware, host,
-                       false});
+                       options.login.has_value()});
   }
   protocol::TUdpSender sender;
   if (dropPercent > 0) {
@@ -66,14 +95,14 @@ int main(int argc, char** argv) {
       return std::uniform_int_distribution<int>(0, 99)(*random) < dropPercent;
     });
   }
-  devsim::TDeviceSimulator simulator(std::move(devices), std::move(sender), senderAddress,
-                                     std::chrono::milliseconds(delayMs));
-  if (verbose) simulator.SetTrace([](const std::string& text) { std::cerr << "heard " << text << "\n"; });
+  devsim::TDeviceSimulator simulator(std::move(devices), std::move(sender), senderAddress, std::move(options));
+  if (verbose) simulator.SetTrace([](const std::string& line) { std::cerr << line << std::endl; });
 
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   protocol::TEventLoop loop;
   protocol::TUDPReader reader(simulator, loop);
+  simulator.SetDataReader(&reader);
   reader.Start();
   if (!reader.WaitUntilListening(std::chrono::seconds(5))) {
     loop.RunUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(200),

@@ -1,0 +1,248 @@
+// zkv-cli pull, push and exec against zkv-devsim over real broadcasts on
+// port 7667, in a private network namespace (scripts/in-netns.sh).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "netns_test_util.h"
+
+namespace zkv::netns {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kMac = "02:00:00:00:00:01";
+constexpr const char* kDevice = "ZKV-LM-D_mac-02:00:00:00:00:01";
+const char* const kConfigFiles[] = {"network.yaml", "services.yaml", "system.yaml"};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The signature and header of a 32 x 320 PNG: all the tool looks at.
+std::string IconStripHeader() {
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x20\0\0\x01\x40\x08\x06\0\0\0\0\0\0\0", 33);
+  return png + std::string("\0\0\0\0IEND\0\0\0\0", 12);
+}
+
+// A device's folder (the demo configuration, two device commands and an
+// icon strip) and a folder for the tool, removed afterwards.
+class ExchangeNetnsTest : public ::testing::Test {
+ protected:
+  ExchangeNetnsTest() {
+    static int counter = 0;
+    root = fs::temp_directory_path() / ("zkv-exchange-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(root);
+    device = root / "device";
+    tool = root / "tool";
+    fs::create_directories(device);
+    const fs::path demo = fs::path(ZKV_SOURCE_DIR) / "examples/demo";
+    fs::copy_file(demo / "configurator.yaml", device / "configurator.yaml");
+    // In the form the tool writes, so that files can be compared byte for byte.
+    for (const char* name : kConfigFiles) {
+      const TRunResult generated = Cli({"generate", (demo / name).string(), "--rules", (demo / "configurator.yaml").string()});
+      EXPECT_EQ(generated.exitCode, 0) << generated.err;
+      WriteFile(device / name, generated.out);
+    }
+    WriteFile(device / "commands.txt", "Restart service\tsystemctl restart zkv\nShow uptime\tuptime\n");
+    WriteFile(device / "icons.png", IconStripHeader());
+  }
+  ~ExchangeNetnsTest() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  std::unique_ptr<TChildProcess> StartDevice(std::vector<std::string> options = {}) {
+    options.insert(options.end(), {"--config", device.string(), "--sender", "127.0.0.1", "--verbose"});
+    return StartDevices(options);
+  }
+
+  static TRunResult Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), ZKV_CLI_PATH);
+    return RunToEnd(args);
+  }
+
+  // Pulls into the tool's folder and changes the MTU there.
+  void PullAndEdit() {
+    const TRunResult pull = Cli({"pull", kDevice, "-o", tool.string()});
+    ASSERT_EQ(pull.exitCode, 0) << pull.err;
+    WriteFile(tool / "network.yaml", Replace(ReadFile(tool / "network.yaml"), "mtu: 1500", "mtu: 9000"));
+  }
+
+  fs::path root;
+  fs::path device;
+  fs::path tool;
+};
+
+TEST_F(ExchangeNetnsTest, PullSavesTheDevicesFilesAndPushAppliesTheEdit) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice();
+  const TRunResult pull = Cli({"pull", kMac, "-o", tool.string()});
+  ASSERT_EQ(pull.exitCode, 0) << pull.err;
+  EXPECT_NE(pull.out.find("configuration loaded: 3 file(s), 2 device command(s)"), std::string::npos) << pull.out;
+  for (const char* name : kConfigFiles) EXPECT_EQ(ReadFile(tool / name), ReadFile(device / name)) << name;
+  EXPECT_TRUE(fs::exists(tool / "configurator.yaml"));
+
+  WriteFile(tool / "network.yaml", Replace(ReadFile(tool / "network.yaml"), "mtu: 1500", "mtu: 9000"));
+  const TRunResult push = Cli({"push", kDevice, tool.string()});
+  ASSERT_EQ(push.exitCode, 0) << push.err;
+  EXPECT_NE(push.out.find("the device checks and applies the configuration\nconfiguration applied"), std::string::npos)
+      << push.out;
+  EXPECT_NE(ReadFile(device / "network.yaml").find("mtu: 9000"), std::string::npos);
+  // Pulled again, the edit is there and every other byte as pushed.
+  const fs::path again = root / "again";
+  ASSERT_EQ(Cli({"pull", kMac, "-o", again.string()}).exitCode, 0);
+  for (const char* name : kConfigFiles) EXPECT_EQ(ReadFile(again / name), ReadFile(device / name)) << name;
+  // No partial file is left beside the real ones.
+  for (const auto& entry : fs::directory_iterator(device)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+  const std::string heard = sim->Err();
+  EXPECT_NE(heard.find("%ZKVCatheFile:ICONS:icons.png:Icons:45%"), std::string::npos);
+  EXPECT_NE(heard.find("%OkFileRecive"), std::string::npos);
+  EXPECT_NE(heard.find("%OkConfigRecived"), std::string::npos);
+}
+
+TEST_F(ExchangeNetnsTest, ALoginIsCheckedAndTheRefusedOneChangesNothing) {
+  SKIP_OUTSIDE_NAMESPACE();
+  WriteFile(root / "good", "s3cret\n");
+  WriteFile(root / "bad", "guess\n");
+  auto sim = StartDevice({"--auth", "admin:" + (root / "good").string()});
+  PullAndEdit();
+  const std::string before = ReadFile(device / "network.yaml");
+
+  const TRunResult wrong = Cli({"push", kMac, tool.string(), "--login", "admin", "--password-file", (root / "bad").string()});
+  EXPECT_EQ(wrong.exitCode, 1);
+  EXPECT_NE(wrong.err.find("Ошибка авторизации"), std::string::npos) << wrong.err;
+  EXPECT_EQ(ReadFile(device / "network.yaml"), before);
+
+  const TRunResult refused = Cli({"push", kMac, tool.string(), "--login", "ad%min", "--password-file", (root / "good").string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(ReadFile(device / "network.yaml"), before);
+
+  const TRunResult good = Cli({"push", kMac, tool.string(), "--login", "admin", "--password-file", (root / "good").string()});
+  ASSERT_EQ(good.exitCode, 0) << good.err;
+  EXPECT_NE(ReadFile(device / "network.yaml").find("mtu: 9000"), std::string::npos);
+  // The password is never printed, not even in the debug log.
+  const TRunResult verbose = Cli({"push", kMac, tool.string(), "--login", "admin", "--password-file",
+                                  (root / "good").string(), "--verbose"});
+  EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
+  EXPECT_EQ((verbose.out + verbose.err).find("s3cret"), std::string::npos) << verbose.err;
+}
+
+TEST_F(ExchangeNetnsTest, ARebootIsFollowedUntilTheDeviceIsBack) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice({"--reboot", "--reboot-ms", "300"});
+  PullAndEdit();
+  const TRunResult push = Cli({"push", kMac, tool.string()});
+  ASSERT_EQ(push.exitCode, 0) << push.err;
+  EXPECT_NE(push.out.find("the device reboots\nconfiguration applied"), std::string::npos) << push.out;
+}
+
+TEST_F(ExchangeNetnsTest, AFailedServiceIsAFailedPush) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice({"--fail-service"});
+  PullAndEdit();
+  const TRunResult push = Cli({"push", kMac, tool.string()});
+  EXPECT_EQ(push.exitCode, 1);
+  EXPECT_NE(push.err.find("Ошибка при перезапуске сервиса"), std::string::npos) << push.err;
+  EXPECT_EQ(push.out.find("configuration applied"), std::string::npos) << push.out;
+}
+
+TEST_F(ExchangeNetnsTest, DownloadsThatCannotCompleteEndInAnError) {
+  SKIP_OUTSIDE_NAMESPACE();
+  {
+    auto sim = StartDevice({"--no-package"});
+    const auto start = std::chrono::steady_clock::now();
+    const TRunResult pull = Cli({"pull", kMac, "-o", tool.string()});
+    EXPECT_EQ(pull.exitCode, 1);
+    EXPECT_NE(pull.err.find("did not send it"), std::string::npos) << pull.err;
+    EXPECT_FALSE(fs::exists(tool / "network.yaml"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    EXPECT_NE(sim->Err().find("%ErrorConfigNotRecived"), std::string::npos);
+  }
+  const TRunResult unknown = Cli({"pull", "02:00:00:00:00:77", "-o", tool.string(), "--timeout-ms", "500"});
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_NE(unknown.err.find("device not found: 02:00:00:00:00:77"), std::string::npos) << unknown.err;
+}
+
+TEST_F(ExchangeNetnsTest, DeviceCommandsRunByNumberOrCaption) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice();
+  const TRunResult byNumber = Cli({"exec", kMac, "2"});
+  ASSERT_EQ(byNumber.exitCode, 0) << byNumber.err;
+  EXPECT_NE(byNumber.out.find("\nexecuted: uptime\n"), std::string::npos) << byNumber.out;
+  const TRunResult byCaption = Cli({"exec", kDevice, "Restart service"});
+  ASSERT_EQ(byCaption.exitCode, 0) << byCaption.err;
+  EXPECT_NE(byCaption.out.find("\nexecuted: systemctl restart zkv\n"), std::string::npos) << byCaption.out;
+  const TRunResult missing = Cli({"exec", kMac, "3"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("1 \"Restart service\", 2 \"Show uptime\""), std::string::npos) << missing.err;
+}
+
+// Three tools pull at once, two from one device and one from another with a
+// different configuration: each gets its own device's files, never a package
+// meant for another tool.
+TEST_F(ExchangeNetnsTest, TwoToolsOnOneSegmentEachLoadTheirOwnDevice) {
+  SKIP_OUTSIDE_NAMESPACE();
+  const fs::path second = root / "second";
+  fs::copy(device, second);
+  WriteFile(second / "system.yaml", Replace(ReadFile(second / "system.yaml"), "zkv-cab-07", "zkv-cab-99"));
+  auto first = StartDevice();
+  auto other = StartDevices({"--config", second.string(), "--mac", "02:00:00:00:00:02", "--sender", "127.0.0.1"});
+  for (int round = 0; round < 3; ++round) {
+    const fs::path outA = root / ("a" + std::to_string(round));
+    const fs::path outB = root / ("b" + std::to_string(round));
+    const fs::path outC = root / ("c" + std::to_string(round));
+    TChildProcess a({ZKV_CLI_PATH, "pull", kMac, "-o", outA.string()});
+    TChildProcess b({ZKV_CLI_PATH, "pull", "02:00:00:00:00:02", "-o", outB.string()});
+    TChildProcess c({ZKV_CLI_PATH, "pull", kMac, "-o", outC.string()});
+    const TRunResult ra = a.Finish(false);
+    const TRunResult rb = b.Finish(false);
+    const TRunResult rc = c.Finish(false);
+    ASSERT_EQ(ra.exitCode, 0) << ra.err;
+    ASSERT_EQ(rb.exitCode, 0) << rb.err;
+    ASSERT_EQ(rc.exitCode, 0) << rc.err;
+    EXPECT_EQ(ReadFile(outA / "system.yaml"), ReadFile(device / "system.yaml"));
+    EXPECT_EQ(ReadFile(outC / "system.yaml"), ReadFile(device / "system.yaml"));
+    EXPECT_EQ(ReadFile(outB / "system.yaml"), ReadFile(second / "system.yaml"));
+  }
+}
+
+// With a tenth of the device's datagrams lost, every exchange ends in time,
+// and a reported success always comes with the complete files.
+TEST_F(ExchangeNetnsTest, LostDatagramsEndInAnErrorOrTheCompleteFiles) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice({"--drop", "10"});
+  for (int round = 0; round < 5; ++round) {
+    const fs::path out = root / ("drop" + std::to_string(round));
+    const auto start = std::chrono::steady_clock::now();
+    const TRunResult pull = Cli({"pull", kMac, "-o", out.string(), "--timeout-ms", "3000"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    if (pull.exitCode != 0) {
+      EXPECT_EQ(pull.exitCode, 1);
+      EXPECT_FALSE(pull.err.empty());
+      continue;
+    }
+    for (const char* name : kConfigFiles) EXPECT_EQ(ReadFile(out / name), ReadFile(device / name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zkv::netns
