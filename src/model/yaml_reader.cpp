@@ -395,6 +395,10 @@ void TYAMLReader::MoveDocumentsToMargin() {
     bool markerInside = false;  // an indented "---" would become a marker at the margin
     for (; end < lines.size() && !IsDocumentMarker(lines[end]); ++end) {
       const std::string_view line = lines[end];
+      if (leftmost == 0 || line.empty() || line[0] != ' ') {
+        if (!line.empty() && line[0] != '#') leftmost = 0;  // the usual case: nothing to move
+        continue;
+      }
       const std::size_t c = LeadingSpaces(line);
       if (c < line.size() && line[c] != '#') leftmost = std::min(leftmost, c);
       markerInside = markerInside || IsDocumentMarker(line.substr(c));
