@@ -297,6 +297,8 @@ std::int32_t TYAMLReader::Run() {
   block_ = Block();
   kept_.clear();
   keptColumn_ = -1;
+  keptShift_ = 0;
+  keptFloor_ = 0;
   TTextLines& lines = file_.lines_;
   taken_.assign(lines.size(), 0);
   leftmostAfter_.clear();
@@ -336,6 +338,8 @@ std::int32_t TYAMLReader::Run() {
         CloseSequences();
         keys_.clear();
         keptColumn_ = -1;
+        keptShift_ = 0;
+        keptFloor_ = 0;
         KeepVerbatim(i);
       }
       continue;
@@ -346,11 +350,16 @@ std::int32_t TYAMLReader::Run() {
       continue;
     }
     if (keptColumn_ >= 0) {
-      if (static_cast<std::ptrdiff_t>(indent) > keptColumn_) {
-        KeepVerbatim(i);
+      // After a kept item, a dash line its sequence takes is the next item.
+      const bool nextItem = keptFloor_ > 0 && IsDashItem(line, indent) && !sequences_.empty() &&
+                            indent <= sequences_.back().dashColumn;
+      if (static_cast<std::ptrdiff_t>(indent) > keptColumn_ && !nextItem) {
+        KeepVerbatim(i, keptShift_, keptFloor_);
         continue;
       }
       keptColumn_ = -1;
+      keptShift_ = 0;
+      keptFloor_ = 0;
     }
     if (line[indent] == '#') {
       ReadComment(i, indent);
@@ -365,6 +374,8 @@ std::int32_t TYAMLReader::Run() {
         if (indent == 0) NewRoot();
         KeepVerbatim(i);
         keptColumn_ = static_cast<std::ptrdiff_t>(indent);
+        keptShift_ = 0;
+        keptFloor_ = 0;
         continue;
       }
       line = lines[i];
@@ -442,8 +453,17 @@ void TYAMLReader::Keep(TCatKeptLine::Kind kind, std::int32_t level, std::string_
   kept_.push_back(TCatKeptLine{kind, level, TText(text)});
 }
 
-void TYAMLReader::KeepVerbatim(std::size_t index) {
-  Keep(TCatKeptLine::Kind::Verbatim, 0, file_.lines_[index]);
+void TYAMLReader::KeepVerbatim(std::size_t index, std::ptrdiff_t shift, std::ptrdiff_t floor) {
+  const std::string_view line = file_.lines_[index];
+  const std::ptrdiff_t indent = static_cast<std::ptrdiff_t>(LeadingSpaces(line));
+  if (shift != 0 || floor > indent) {
+    const std::size_t moved = static_cast<std::size_t>(std::max(indent + shift, floor));
+    std::string text(moved, ' ');
+    text.append(line.substr(static_cast<std::size_t>(indent)));
+    Keep(TCatKeptLine::Kind::Verbatim, 0, text);
+  } else {
+    Keep(TCatKeptLine::Kind::Verbatim, 0, line);
+  }
   file_.keptLines_.push_back(static_cast<std::int32_t>(index + 1));
 }
 
@@ -525,7 +545,9 @@ TYAMLReader::DashLine TYAMLReader::ReadDashLine(std::size_t index, std::size_t d
     std::size_t next = index + 1;
     TTextLines& lines = file_.lines_;
     while (next < lines.size() && IsBlankOrComment(lines[next])) ++next;
-    const bool keysBelow = next < lines.size() && LeadingSpaces(lines[next]) > dashColumn &&
+    // Keys right of the owner belong to the item: the writer puts the item's
+    // dash at the owner's column and its keys deeper.
+    const bool keysBelow = next < lines.size() && LeadingSpaces(lines[next]) > sequence.ownerIndent &&
                            !IsDashItem(lines[next], LeadingSpaces(lines[next])) &&
                            KeyColon(lines[next].substr(LeadingSpaces(lines[next]))) != std::string_view::npos;
     if (keysBelow) {
@@ -535,7 +557,14 @@ TYAMLReader::DashLine TYAMLReader::ReadDashLine(std::size_t index, std::size_t d
     }
   }
   Keep(TCatKeptLine::Kind::Item, level, itemText);
-  keptColumn_ = static_cast<std::ptrdiff_t>(dashColumn);  // a multi-line item keeps its other lines
+  // A multi-line item keeps its other lines: every line right of the
+  // sequence's owner up to the next item (the writer puts the items at the
+  // owner's column, so that is what reads as the item's text once written),
+  // moved with the item and kept right of it.
+  const std::ptrdiff_t itemColumn = 2 * static_cast<std::ptrdiff_t>(std::max(level, 0));
+  keptColumn_ = static_cast<std::ptrdiff_t>(sequence.ownerIndent);
+  keptShift_ = itemColumn - static_cast<std::ptrdiff_t>(dashColumn);
+  keptFloor_ = itemColumn + 1;
   return DashLine::Taken;
 }
 
@@ -587,6 +616,8 @@ void TYAMLReader::ReadRootKey(std::size_t index, std::string_view content, std::
     NewRoot();
     KeepVerbatim(index);
     keptColumn_ = static_cast<std::ptrdiff_t>(indent);
+    keptShift_ = 0;
+    keptFloor_ = 0;
     keys_.clear();
     return;
   }
@@ -627,6 +658,8 @@ void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
     // other text the model cannot hold. Kept as it stands.
     KeepVerbatim(index);
     keptColumn_ = static_cast<std::ptrdiff_t>(indent);
+    keptShift_ = 0;
+    keptFloor_ = 0;
     return;
   }
 
@@ -642,6 +675,8 @@ void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
       NewRoot();
       KeepVerbatim(index);
       keptColumn_ = static_cast<std::ptrdiff_t>(indent);
+      keptShift_ = 0;
+      keptFloor_ = 0;
       return;
     }
     ReadRootKey(index, content, indent);
@@ -709,7 +744,10 @@ void TYAMLReader::ReadInlineList(TCatYAMLNestedObject* node, std::string_view va
   while (next < lines.size() && IsBlankOrComment(lines[next])) ++next;
   if (next < lines.size()) {
     const std::size_t c = LeadingSpaces(lines[next]);
-    if (c > indent || (c == indent && IsDashItem(lines[next], c))) return;
+    const bool dash = IsDashItem(lines[next], c);
+    // The next item of an enclosing sequence is written left of this key.
+    const bool enclosingItem = dash && !sequences_.empty() && c <= sequences_.back().dashColumn;
+    if (!enclosingItem && (c > indent || (c == indent && dash))) return;
   }
   node->Value = inner;
   node->RawValue = DelimitedText(items);

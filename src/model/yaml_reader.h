@@ -105,7 +105,9 @@ class TYAMLReader {
   TCatYAMLNestedObject* NewRoot();
   // Lines kept around the entries wait here for the next key node.
   void Keep(TCatKeptLine::Kind kind, std::int32_t level, std::string_view text);
-  void KeepVerbatim(std::size_t index);
+  // Keeps line `index` as it stands, or moved by `shift` columns and kept at
+  // or right of column `floor` (the other lines of a kept item).
+  void KeepVerbatim(std::size_t index, std::ptrdiff_t shift = 0, std::ptrdiff_t floor = 0);
   void TakeKept(TCatYAMLNestedObject* node);
 
   TYAMLFile& file_;
@@ -115,6 +117,8 @@ class TYAMLReader {
   std::vector<TCatKeptLine> kept_;
   std::vector<std::uint8_t> taken_;  // lines a list above has read as its items
   std::ptrdiff_t keptColumn_ = -1;   // deeper lines continue the text kept last
+  std::ptrdiff_t keptShift_ = 0;     // columns those lines move by (with a kept item)
+  std::ptrdiff_t keptFloor_ = 0;     // and the column they stay at or right of; 0 unless after a kept item
   std::vector<std::size_t> leftmostAfter_;  // see LeftmostColumnAfter; empty until first asked
 };
 

@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"indicator_under_moved_key", Text({"a:", "   t: >1", "     u: 0", "   b: 1"})},
         Fixture{"indented_document", Text({"  a: 1", "  l:", "  - x", "  b: 2"})},
         Fixture{"tab_before_flow_list", Text({"d:\t[y, z]", "e: 1"})},
+        Fixture{"item_text_on_next_line", Text({"a:", " b:", " -", "  x", " -", "  y", "   z", " c: 1"})},
         Fixture{"keys_holding_colons", Text({"v:", "  a: 1", "v:m: 2", "b:", "  c: 1", "  b:a: 4", "b:c: 3"})},
         // 6. outside the layouts: nothing dropped
         Fixture{"root_sequence", Text({"- a: 1", "  b: 2", "- a: 3", "  b: 4"})},
@@ -185,6 +186,9 @@ TEST(RoundTripText, WriterOutputReadsBackTheSame) {
       std::string("b: \0#\n- \n", 8),     // a value that starts with a control character
       "ntp:\n  - a\n .8.b\ntags: 1\n",       // a line between the key's column and its items'
       "sys:\n t:\t>1`x\n  u: 0\n",          // a block header with an indentation indicator
+      "s:\n  -\n s: [y]\n  -\n",              // a flow list before the next item of its sequence
+      "e:\n -\n a: [y]\n -\n",
+      "a:\n - 1\n c:\n#\n  c:\n",               // a key at a kept item's column
   };
   for (const std::string& input : cases) {
     auto file = Load(input);
