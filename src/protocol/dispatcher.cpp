@@ -1,5 +1,7 @@
 #include "protocol/dispatcher.h"
 
+#include <initializer_list>
+
 #include "protocol/wire_fields.h"
 
 namespace zkv::protocol {
@@ -60,6 +62,14 @@ void TDispatcher::ReportListenError(const std::string& systemText) {
 }
 
 void TDispatcher::AnswerIdentityQuestion(std::string_view echo, const std::string& sourceAddress) {
+  // The answer repeats the peer's text from this tool's address: a text that
+  // holds a device command would have the tool send that command for it.
+  for (std::string_view command : {"%SetNetworkParams%", "%GetNetworkParams%", "%ExecuteCommand%"}) {
+    if (echo.find(command) != std::string_view::npos) {
+      view_.WriteDebugLog("Identity question holding a device command not answered (from " + sourceAddress + ")");
+      return;
+    }
+  }
   // Sent unasked, in the middle of receiving: a failure is logged, not shown.
   if (TSendError error = sender_.SendBroadcast(std::string(echo) + "%ZKVYourIPIS%" + sourceAddress)) {
     view_.WriteDebugLog(*error);

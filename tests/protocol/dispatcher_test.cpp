@@ -62,6 +62,17 @@ TEST_F(DispatcherTest, IdentityQuestionIsAnsweredWithTheSourceAddress) {
   EXPECT_EQ(sender.broadcasts.size(), 3u);
 }
 
+// Echoing it would make this tool send the command to a device.
+TEST_F(DispatcherTest, IdentityQuestionHoldingADeviceCommandIsNotAnswered) {
+  for (const char* text : {"512%ZKVIdent%DEV_mac-01%SetNetworkParams%u%p%", "512%ZKVIdent%DEV%ExecuteCommand%%%reboot",
+                           "512%ZKVIdent%DEV%GetNetworkParams%%"}) {
+    Receive(text, "10.0.0.9");
+  }
+  EXPECT_TRUE(sender.broadcasts.empty());
+  Receive("512%ZKVIdent%SetNetworkParams", "10.0.0.9");  // the word alone is an ordinary echo
+  EXPECT_EQ(sender.broadcasts.size(), 1u);
+}
+
 TEST_F(DispatcherTest, RecordsBecomeRowsOncePerNameAndMac) {
   Receive("512%ZKV-A_mac-00:11^hw1^fw2^host-a^False", "10.0.0.2");
   Receive("512%ЗКВ-B_mac-00:22^hw3^fw4^host-b^extra^1", "10.0.0.3");
