@@ -64,14 +64,16 @@ void TDispatcher::ReportListenError(const std::string& systemText) {
 void TDispatcher::AnswerIdentityQuestion(std::string_view echo, const std::string& sourceAddress) {
   // The answer repeats the peer's text from this tool's address: a text that
   // holds a device command would have the tool send that command for it.
+  // The whole answer is checked: the echo's end and "%ZKVYourIPIS%" could join into one.
+  const std::string answer = std::string(echo) + "%ZKVYourIPIS%" + sourceAddress;
   for (std::string_view command : {"%SetNetworkParams%", "%GetNetworkParams%", "%ExecuteCommand%"}) {
-    if (echo.find(command) != std::string_view::npos) {
+    if (answer.find(command) != std::string::npos) {
       view_.WriteDebugLog("Identity question holding a device command not answered (from " + sourceAddress + ")");
       return;
     }
   }
   // Sent unasked, in the middle of receiving: a failure is logged, not shown.
-  if (TSendError error = sender_.SendBroadcast(std::string(echo) + "%ZKVYourIPIS%" + sourceAddress)) {
+  if (TSendError error = sender_.SendBroadcast(answer)) {
     view_.WriteDebugLog(*error);
   }
 }

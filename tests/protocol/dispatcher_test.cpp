@@ -65,7 +65,7 @@ TEST_F(DispatcherTest, IdentityQuestionIsAnsweredWithTheSourceAddress) {
 // Echoing it would make this tool send the command to a device.
 TEST_F(DispatcherTest, IdentityQuestionHoldingADeviceCommandIsNotAnswered) {
   for (const char* text : {"512%ZKVIdent%DEV_mac-01%SetNetworkParams%u%p%", "512%ZKVIdent%DEV%ExecuteCommand%%%reboot",
-                           "512%ZKVIdent%DEV%GetNetworkParams%%"}) {
+                           "512%ZKVIdent%DEV%GetNetworkParams%%", "512%ZKVIdent%DEV%SetNetworkParams"}) {
     Receive(text, "10.0.0.9");
   }
   EXPECT_TRUE(sender.broadcasts.empty());
