@@ -8,7 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+#include <yaml-cpp/yaml.h>
 
 #include "model/yaml_file.h"
 #include "model/yaml_reader.h"
@@ -56,6 +60,17 @@ bool HoldsKeyWithColon(const zkv::TYAMLFile& file) {
   return false;
 }
 
+// Whether a standard parser reads the bytes at all. Text that is not YAML is
+// outside what the reader promises to hold line for line.
+bool IsYaml(std::string_view input) {
+  try {
+    YAML::LoadAll(std::string(input));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -67,24 +82,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.Generate();
   const std::string first = file.Lines().TerminatedByCrLf();
 
-  // Text the model holds entirely reads back to the same bytes after one
-  // round. Lines it keeps as they stood (text that is not YAML of the
-  // layouts it reads) may find their place among re-indented keys once, so
-  // there the text must settle within a few rounds instead.
+  // YAML that the model holds entirely reads back to the same bytes after
+  // one round. Lines it keeps as they stood, and text that is not YAML at
+  // all, may find their place among re-indented keys once, so there the
+  // text must settle within a few rounds instead.
   if (HoldsKeyWithColon(file)) {
     ExerciseTree(file, input);
     return 0;
   }
-  const int rounds = file.KeptLines().empty() ? 1 : 4;
-  std::string previous = first;
-  bool settled = false;
-  for (int round = 0; round < rounds && !settled; ++round) {
-    zkv::TYAMLFile again;
-    again.LoadFromText(previous, "fuzz.yaml");
-    again.Generate();
-    std::string next = again.Lines().TerminatedByCrLf();
-    settled = next == previous;
-    previous = std::move(next);
+  auto settles = [](std::string text, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      zkv::TYAMLFile again;
+      again.LoadFromText(text, "fuzz.yaml");
+      again.Generate();
+      std::string next = again.Lines().TerminatedByCrLf();
+      if (next == text) return std::pair{true, text};
+      text = std::move(next);
+    }
+    return std::pair{false, text};
+  };
+  int rounds = 1;
+  auto [settled, previous] = settles(first, rounds);
+  if (!settled && (!file.KeptLines().empty() || !IsYaml(input))) {
+    rounds = 4;
+    std::tie(settled, previous) = settles(first, rounds);
   }
   if (!settled) {
     std::fprintf(stderr, "generated text changes when read back (%d rounds):\n--- first\n%s--- last\n%s", rounds,

@@ -18,11 +18,14 @@ status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 
 # Fuzzing: every target runs for ZKV_FUZZ_SECONDS (default 60) and must find nothing.
+# A fixed seed makes a run repeatable: a slower machine runs a prefix of
+# what a faster one ran, and a failure shows again with the same seed.
 fuzz_seconds=${ZKV_FUZZ_SECONDS:-60}
+fuzz_seed=${ZKV_FUZZ_SEED:-1}
 if [ "$fuzz_seconds" -gt 0 ]; then
   fbuild=build/fuzz
   CXX=clang++-14 cmake -S . -B "$fbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKV_BUILD_FUZZ=ON \
-    -DZKV_BUILD_TESTS=OFF >/dev/null
+    -DZKV_BUILD_TESTS=OFF -DZKV_BUILD_GUI=OFF >/dev/null
   cmake --build "$fbuild" -j "$jobs"
   for target in "$fbuild"/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
@@ -31,8 +34,8 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     mkdir -p "$corpus"
     seeds=()
     [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
-    echo "fuzz: $name for ${fuzz_seconds}s"
-    if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 \
+    echo "fuzz: $name for ${fuzz_seconds}s, seed $fuzz_seed"
+    if ! "$target" -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -rss_limit_mb=2048 -timeout=10 \
         -artifact_prefix="$fbuild/" -print_final_stats=0 "$corpus" "${seeds[@]}" >"$fbuild/$name.log" 2>&1; then
       echo "fuzz: $name FOUND A PROBLEM"; tail -n 40 "$fbuild/$name.log"; status=1
     else

@@ -1,0 +1,25 @@
+#include "app/user_prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace zkv::app {
+
+void TDialogPrompts::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::information(parent, title, text);
+}
+
+QString TDialogPrompts::ChooseFolder(QWidget* parent, const QString& caption) {
+  return QFileDialog::getExistingDirectory(parent, caption);
+}
+
+QString TDialogPrompts::ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filters) {
+  return QFileDialog::getOpenFileName(parent, caption, QString(), filters);
+}
+
+QString TDialogPrompts::ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filters) {
+  // Qt's save chooser asks before it overwrites an existing file.
+  return QFileDialog::getSaveFileName(parent, caption, QString(), filters);
+}
+
+}  // namespace zkv::app

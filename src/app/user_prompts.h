@@ -1,0 +1,34 @@
+// IUserPrompts: every modal box and chooser the window opens goes through
+// this seam, so that tests can answer them without a user. TDialogPrompts is
+// the real one with Qt's dialogs.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zkv::app {
+
+class IUserPrompts {
+ public:
+  virtual ~IUserPrompts() = default;
+  // A message box with an OK button; returns when it is closed.
+  virtual void ShowMessage(QWidget* parent, const QString& title, const QString& text) = 0;
+  // A folder chooser; empty when cancelled.
+  virtual QString ChooseFolder(QWidget* parent, const QString& caption) = 0;
+  // An existing file; `filters` as Qt writes them ("Quilm Projects (*.quilm);;YAML Files (*.yaml)").
+  // Empty when cancelled.
+  virtual QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filters) = 0;
+  // A file name to write, asking before an existing file is overwritten. Empty when cancelled.
+  virtual QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filters) = 0;
+};
+
+class TDialogPrompts : public IUserPrompts {
+ public:
+  void ShowMessage(QWidget* parent, const QString& title, const QString& text) override;
+  QString ChooseFolder(QWidget* parent, const QString& caption) override;
+  QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filters) override;
+  QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filters) override;
+};
+
+}  // namespace zkv::app
