@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "protocol/clock.h"
 #include "protocol/configuration_set.h"
@@ -74,6 +75,10 @@ class TDeviceExchange : public IDeviceMessageHandler {
   // Runs one of DeviceCommands on the device the configuration came from.
   TSendError RunDeviceCommand(const std::string& commandText);
 
+  // A newly chosen language: texts shown from now on use it.
+  void SetTexts(TExchangeTexts texts) { texts_ = std::move(texts); }
+  const TExchangeTexts& Texts() const { return texts_; }
+
   // The front end's timer calls this at TimeoutDue(); the clock decides.
   void CheckTimeout();
   std::optional<IClock::TTimePoint> TimeoutDue() const { return timeoutDue_; }
@@ -122,7 +127,7 @@ class TDeviceExchange : public IDeviceMessageHandler {
   IConfigurationView& configView_;
   const IClock& clock_;
   const TExchangeTimeouts timeouts_;
-  const TExchangeTexts texts_;
+  TExchangeTexts texts_;
 
   TStatusPanel panel_;
   std::string deviceId_;

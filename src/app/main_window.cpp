@@ -1,0 +1,427 @@
+#include "app/main_window.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <utility>
+
+#include "app/edit_list_form.h"
+#include "app/qt_main_thread_executor.h"
+#include "app/toolbar_icons.h"
+#include "protocol/instance_id.h"
+#include "protocol/local_addresses.h"
+#include "protocol/package_reader.h"
+#include "protocol/receive_filter.h"
+#include "ui_main_window.h"
+
+namespace zkv::app {
+
+namespace {
+
+constexpr const char* kCaption = "ZKV Configurator";
+constexpr int kClientHeight = 462;
+constexpr int kWidthWithLog = 1113;
+constexpr int kWidthWithoutLog = 770;
+constexpr int kStatusBarHeight = 20;
+constexpr int kBottomHeight = 39;
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+Tfmain::Tfmain(TWindowSettings settings, QWidget* parent)
+    : QMainWindow(parent), settings_(std::move(settings)), ui_(std::make_unique<Ui::Tfmain>()) {
+  ui_->setupUi(this);
+  FormCreate();
+}
+
+Tfmain::~Tfmain() { FormDestroy(); }
+
+IUserPrompts& Tfmain::Prompts() const {
+  if (settings_.prompts != nullptr) return *settings_.prompts;
+  return *ownPrompts_;
+}
+
+void Tfmain::SetDialogs(TFeditList* editList, TSaveConfForm* saveForm) {
+  editList_ = editList;
+  saveForm_ = saveForm;
+}
+
+void Tfmain::FormCreate() {
+  if (settings_.prompts == nullptr) ownPrompts_ = std::make_unique<TDialogPrompts>();
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+  // The status bar's two panels: the hint caption and the progress and error texts.
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->setFixedHeight(kStatusBarHeight);
+  for (int i = 0; i < 2; ++i) {
+    statusPanels_[i] = new QLabel(this);
+    statusPanels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+  }
+  statusPanels_[0]->setText(QStringLiteral("Подсказка:"));
+  statusPanels_[0]->setFixedWidth(100);
+  statusPanels_[1]->setMinimumWidth(50);
+  statusBar()->addWidget(statusPanels_[0]);
+  statusBar()->addWidget(statusPanels_[1], 1);
+
+  QFont statusFont(QStringLiteral("Segoe UI"));
+  statusFont.setPixelSize(19);
+  statusFont.setItalic(true);
+  statusFont.setUnderline(true);
+  ui_->statuslbl->setFont(statusFont);
+  ui_->DebugMnItm->menuAction()->setVisible(false);
+  ui_->ListView1->header()->setStretchLastSection(false);
+  const int columnWidths[] = {130, 100, 100, 130, 35, 35};
+  for (int i = 0; i < 6; ++i) ui_->ListView1->setColumnWidth(i, columnWidths[i]);
+  ui_->BitBtn7->setIcon(ToolbarIcon(TToolbarIcon::AddObject));
+  ui_->BitBtn8->setIcon(ToolbarIcon(TToolbarIcon::DeleteObject));
+  ui_->BitBtn9->setIcon(ToolbarIcon(TToolbarIcon::Rename));
+  ui_->BitBtn4->setIcon(ToolbarIcon(TToolbarIcon::AddParameter));
+  ui_->BitBtn6->setIcon(ToolbarIcon(TToolbarIcon::DeviceCommands));
+  ui_->BitBtn5->setIcon(ToolbarIcon(TToolbarIcon::Apply));
+  for (QPushButton* button : {ui_->BitBtn7, ui_->BitBtn8, ui_->BitBtn9, ui_->BitBtn4, ui_->BitBtn6, ui_->BitBtn5}) {
+    button->setIconSize(QSize(24, 24));
+  }
+
+  TimeoutTimer = new QTimer(this);
+  TimeoutTimer->setObjectName(QStringLiteral("TimeoutTimer"));
+  TimeoutTimer->setSingleShot(true);
+
+  // 1. The program's folder (DrawInstanceId seeds its own generator).
+  if (settings_.appDir.empty()) settings_.appDir = QCoreApplication::applicationDirPath().toStdString();
+  // 2. The instance identifier; 4. the sender address (the first local address).
+  std::vector<std::string> addresses = protocol::LocalAddresses();
+  if (addresses.empty()) addresses.push_back(protocol::kNoAddressFound);
+  for (const std::string& address : addresses) ui_->ComboBox2->addItem(Q(address));
+  transport_ = std::make_unique<protocol::TTransport>(protocol::DrawInstanceId(), addresses.front());
+  FillSenderMenu();
+  // 3. The language list; 5. to 9. the options and the language.
+  ReadOptions();
+  ApplyLanguageFile("Default");
+  ApplyDebugLayout();
+
+  executor_ = std::make_unique<TQtMainThreadExecutor>(this);
+  dispatcher_ = std::make_unique<protocol::TDispatcher>(transport_->InstanceId(), *transport_, *this);
+  protocol::TUdpReaderOptions readerOptions;
+  readerOptions.port = settings_.port;
+  readerOptions.acceptText = protocol::ToolReceiveFilter(*transport_);
+  reader_ = std::make_unique<protocol::TUDPReader>(*dispatcher_, *executor_, readerOptions);
+  exchange_ = std::make_unique<protocol::TDeviceExchange>(*dispatcher_, *transport_, *reader_, *this, set_, *this);
+  ConnectCommands();
+  // 10. The receiving thread starts last, once everything it hands over to exists.
+  reader_->Start();
+}
+
+void Tfmain::ReadOptions() {
+  // The options file is only read: [Interface] DebugIsOn, "1" or "0".
+  debugIsOn_ = false;
+}
+
+void Tfmain::ApplyLanguageFile(const std::string& languageName) { static_cast<void>(languageName); }
+
+void Tfmain::ApplyDebugLayout() {
+  const int width = debugIsOn_ ? kWidthWithLog : kWidthWithoutLog;
+  ui_->Memo1->setVisible(debugIsOn_);
+  ui_->dbglglbl->setVisible(debugIsOn_);
+  ui_->savelogbtn->setVisible(debugIsOn_);
+  ui_->BottomPanel->setGeometry(0, kClientHeight - kStatusBarHeight - kBottomHeight, width, kBottomHeight);
+  ui_->clsbtn->move(width - ui_->clsbtn->width() - 6, ui_->clsbtn->y());
+  const int height = kClientHeight + menuBar()->sizeHint().height();
+  setFixedSize(width, height);
+}
+
+void Tfmain::FillSenderMenu() {
+  auto* group = new QActionGroup(this);
+  group->setExclusive(true);
+  const QString sender = Q(transport_->SenderAddress());
+  for (int i = 0; i < ui_->ComboBox2->count(); ++i) {
+    QAction* item = ui_->ConfigSndrIpMnItm->addAction(ui_->ComboBox2->itemText(i));
+    item->setObjectName(QStringLiteral("SelIpSendrAddr%1").arg(i));
+    item->setCheckable(true);
+    item->setChecked(item->text() == sender && i == 0);
+    group->addAction(item);
+  }
+  connect(group, &QActionGroup::triggered, this, &Tfmain::SenderMenuClick);
+}
+
+void Tfmain::SenderMenuClick(QAction* item) {
+  for (QAction* other : ui_->ConfigSndrIpMnItm->actions()) other->setChecked(false);
+  transport_->SetSenderAddress(item->text().toStdString());
+  item->setChecked(true);
+}
+
+void Tfmain::ConnectCommands() {
+  connect(ui_->rfrshbtn, &QPushButton::clicked, this, &Tfmain::rfrshbtnClick);
+  connect(ui_->ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { ListView1DblClick(item); });
+  connect(ui_->ConfigRecvFilesMnItm, &QAction::triggered, this, &Tfmain::ConfigRecvFilesMnItmClick);
+  connect(ui_->savebtn, &QPushButton::clicked, this, &Tfmain::savebtnClick);
+  connect(ui_->ConfigSendFilesMnItm, &QAction::triggered, this, &Tfmain::savebtnClick);
+  connect(ui_->authokbtn, &QPushButton::clicked, this, &Tfmain::authokbtnClick);
+  connect(ui_->authcnclbtn, &QPushButton::clicked, this, &Tfmain::authcnclbtnClick);
+  connect(ui_->errokbtn, &QPushButton::clicked, this, &Tfmain::errokbtnClick);
+  connect(ui_->LoadFilesMnItm, &QAction::triggered, this, &Tfmain::LoadFilesMnItmClick);
+  connect(ui_->LoadFileMnItm, &QAction::triggered, this, &Tfmain::LoadFileMnItmClick);
+  connect(ui_->ConfigSaveFilesMnItm, &QAction::triggered, this, &Tfmain::ConfigSaveFilesMnItmClick);
+  connect(ui_->ConfigCloseMnItm, &QAction::triggered, this, &Tfmain::ConfigCloseMnItmClick);
+  connect(ui_->savelogbtn, &QPushButton::clicked, this, &Tfmain::savelogbtnClick);
+  connect(ui_->AboutMnItm, &QAction::triggered, this, &Tfmain::AboutMnItmClick);
+  connect(ui_->clsbtn, &QPushButton::clicked, this, &Tfmain::clsbtnClick);
+  connect(TimeoutTimer, &QTimer::timeout, this, [this] {
+    exchange_->CheckTimeout();
+    ArmTimeoutTimer();
+  });
+}
+
+// --- Device list and exchange ---
+
+void Tfmain::rfrshbtnClick() {
+  if (protocol::TSendError error = dispatcher_->Discover()) Prompts().ShowMessage(this, Caption(), Q(*error));
+}
+
+void Tfmain::ListView1DblClick(QTreeWidgetItem* item) {
+  const int index = ui_->ListView1->indexOfTopLevelItem(item);
+  const auto& rows = dispatcher_->Devices().Rows();
+  if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return;
+  exchange_->StartDownload(rows[static_cast<std::size_t>(index)], false);
+  ArmTimeoutTimer();
+}
+
+void Tfmain::ConfigRecvFilesMnItmClick() {
+  const int index = ui_->ListView1->indexOfTopLevelItem(ui_->ListView1->currentItem());
+  const auto& rows = dispatcher_->Devices().Rows();
+  if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return;
+  exchange_->StartDownload(rows[static_cast<std::size_t>(index)], true);
+  ArmTimeoutTimer();
+}
+
+void Tfmain::ArmTimeoutTimer() {
+  const auto due = exchange_->TimeoutDue();
+  if (!due) {
+    TimeoutTimer->stop();
+    return;
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*due - std::chrono::steady_clock::now());
+  TimeoutTimer->start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0) + 1));
+}
+
+void Tfmain::savebtnClick() { exchange_->SaveAndApply(); }
+
+void Tfmain::authokbtnClick() {
+  const bool sent = exchange_->SubmitLogin(ui_->Edit1->text().toStdString(), ui_->Edit2->text().toStdString());
+  // The password is not kept in the window once it has been used.
+  if (sent) ui_->Edit2->clear();
+}
+
+void Tfmain::authcnclbtnClick() {
+  ui_->Edit2->clear();
+  exchange_->CancelLogin();
+  // Nothing was sent: the user goes on editing what the tree showed.
+  ClearEditor();
+  for (const auto& file : set_.Files()) BuildTree(*file);
+}
+
+void Tfmain::errokbtnClick() { exchange_->AcknowledgeError(); }
+
+// --- Configuration files ---
+
+void Tfmain::CloseConfiguration() {
+  set_.Close(*this);
+  // What Save and Apply would send is gone.
+  SetEnabled(protocol::TViewControl::SaveButton, false);
+}
+
+void Tfmain::ConfigCloseMnItmClick() { CloseConfiguration(); }
+
+void Tfmain::LoadFilesMnItmClick() {
+  // Asked first: a cancelled chooser leaves the loaded configuration alone.
+  const QString folder = Prompts().ChooseFolder(this, ui_->LoadFilesMnItm->text());
+  if (folder.isEmpty()) return;
+  CloseConfiguration();
+  TFolderLoadReport report;
+  const std::filesystem::path working =
+      settings_.workingFolder.empty() ? std::filesystem::current_path() : settings_.workingFolder;
+  if (auto error = set_.LoadFolder(folder.toStdString(), *this, &report, working)) {
+    Prompts().ShowMessage(this, Caption(), Q(*error));
+    return;
+  }
+  for (const auto& failure : report.failedFiles) {
+    WriteDebugLog("Load error " + std::to_string(failure.code) + ": " + failure.path);
+  }
+}
+
+void Tfmain::LoadFileMnItmClick() {
+  const QString file = Prompts().ChooseOpenFile(this, ui_->LoadFileMnItm->text(),
+                                                QStringLiteral("Quilm Projects (*.quilm);;YAML Files (*.yaml)"));
+  if (file.isEmpty()) return;
+  SetEnabled(protocol::TViewControl::SaveButton, false);
+  if (auto error = LoadProject(set_, *this, file.toStdString())) Prompts().ShowMessage(this, Caption(), Q(*error));
+}
+
+void Tfmain::ConfigSaveFilesMnItmClick() {
+  static_cast<void>(saveForm_);
+}
+
+void Tfmain::savelogbtnClick() {}
+
+void Tfmain::AboutMnItmClick() {
+  Prompts().ShowMessage(this, ui_->AboutMnItm->text().trimmed(),
+                        QStringLiteral("ZKV Configurator %1\n\nFinds the controllers on this network segment, "
+                                       "downloads their configuration, checks every change against the "
+                                       "device's rules and sends it back.")
+                            .arg(QStringLiteral(ZKV_VERSION)));
+}
+
+// --- Closing ---
+
+void Tfmain::clsbtnClick() {
+  setWindowTitle(QString::fromUtf8(kCaption));
+  close();
+}
+
+void Tfmain::closeEvent(QCloseEvent* event) {
+  // The receiving thread stops as soon as the window closes: it may be
+  // waiting to hand a message to this window.
+  StopReceiver();
+  event->accept();
+}
+
+void Tfmain::StopReceiver() {
+  if (reader_ == nullptr) return;
+  reader_->Stop();
+  reader_.reset();
+}
+
+void Tfmain::FormDestroy() {
+  // The thread first, while everything it could still hand over to exists.
+  TimeoutTimer->stop();
+  if (reader_ != nullptr) reader_->Stop();
+  ClearEditor();
+  set_.FreeConfiguration();
+  exchange_.reset();
+  reader_.reset();
+}
+
+QString Tfmain::Caption() const { return QString::fromUtf8(kCaption); }
+
+// --- IDeviceView ---
+
+void Tfmain::ClearDevices() { ui_->ListView1->clear(); }
+
+void Tfmain::AddDevice(const protocol::TDeviceRow& row) {
+  auto* item = new QTreeWidgetItem(ui_->ListView1);
+  const std::string* fields[] = {&row.name, &row.mac, &row.ip, &row.host, &row.hardware, &row.firmware};
+  for (int i = 0; i < 6; ++i) {
+    item->setText(i, Q(*fields[i]));
+    item->setToolTip(i, Q(*fields[i]));
+  }
+}
+
+void Tfmain::ShowStatusPanel(const protocol::TStatusPanel& panel) {
+  ui_->statuslbl->setText(Q(panel.text));
+  QPalette palette = ui_->statuslbl->palette();
+  palette.setColor(QPalette::WindowText, panel.isError ? QColor(255, 0, 0) : QColor(0, 0, 0));
+  ui_->statuslbl->setPalette(palette);
+  ui_->ProgressBar1->setVisible(panel.progressVisible);
+  ui_->authgroupbox->setVisible(panel.loginBoxVisible);
+  ui_->errokbtn->setVisible(panel.errorOkVisible);
+  ui_->errgetlogbtn->setVisible(false);
+  ui_->Panel4->setVisible(panel.visible);
+  if (panel.visible) ui_->Panel4->raise();
+  if (panel.loginBoxVisible) ui_->Edit1->setFocus();
+  ArmTimeoutTimer();
+}
+
+void Tfmain::SetStatusBarText(int panel, const std::string& text) {
+  if (panel >= 0 && panel < 2) statusPanels_[panel]->setText(Q(text));
+}
+
+void Tfmain::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+
+void Tfmain::SetEnabled(protocol::TViewControl control, bool enabled) {
+  switch (control) {
+    case protocol::TViewControl::SaveButton:
+      ui_->savebtn->setEnabled(enabled);
+      ui_->ConfigSendFilesMnItm->setEnabled(enabled);
+      break;
+    case protocol::TViewControl::DeviceCommandsButton:
+      ui_->BitBtn6->setEnabled(enabled);
+      break;
+    case protocol::TViewControl::Editor:
+      ui_->TreeView1->setEnabled(enabled);
+      ui_->Panel3->setEnabled(enabled);
+      break;
+  }
+}
+
+void Tfmain::ShowMessage(const std::string& text) { Prompts().ShowMessage(this, Caption(), Q(text)); }
+
+void Tfmain::WriteDebugLog(const std::string& line) {
+  if (debugIsOn_) ui_->Memo1->appendPlainText(Q(line));
+}
+
+void Tfmain::SetDeviceIcons(std::string_view png) {
+  QImage strip;
+  if (!strip.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG")) return;
+  ImageList1.clear();
+  const int side = strip.width();
+  for (int i = 0; i < 10 && (i + 1) * side <= strip.height(); ++i) {
+    ImageList1.push_back(QPixmap::fromImage(strip.copy(0, i * side, side, side)));
+  }
+}
+
+// --- IConfigurationView ---
+
+void Tfmain::ShowStatus(std::string_view text) { statusPanels_[1]->setText(Q(text)); }
+
+void Tfmain::ShowMessage(std::string_view text) { Prompts().ShowMessage(this, Caption(), Q(text)); }
+
+void Tfmain::SetCaption(std::string_view caption) { setWindowTitle(Q(caption)); }
+
+void Tfmain::EnableDeviceCommands() { ui_->BitBtn6->setEnabled(true); }
+
+void Tfmain::ClearExchangeStatus() { ui_->statuslbl->clear(); }
+
+void Tfmain::ClearEditor() {
+  ui_->ScrollBox1->hide();
+  ui_->TreeView1->clear();
+  shownPath_.clear();
+  ui_->Label2->clear();
+  for (QPushButton* button : {ui_->BitBtn4, ui_->BitBtn5, ui_->BitBtn7, ui_->BitBtn8, ui_->BitBtn9}) {
+    button->setEnabled(false);
+  }
+}
+
+// Until the editor's tree arrives, a loaded file shows its top-level sections.
+void Tfmain::BuildTree(TYAMLFile& file) {
+  auto* fileItem = new QTreeWidgetItem(ui_->TreeView1);
+  fileItem->setText(0, Q(file.FileName()));
+  for (std::size_t i = 0; i < file.Roots().size(); ++i) {
+    const TCatYAMLNestedObject* root = file.Roots()[i];
+    if (root->Name.view().empty()) continue;
+    auto* item = new QTreeWidgetItem(fileItem);
+    const std::string_view visible = root->Rule().VisibleName.view();
+    item->setText(0, Q(visible.empty() ? root->Name.view() : visible));
+  }
+}
+
+bool Tfmain::TreeIsEmpty() const { return ui_->TreeView1->topLevelItemCount() == 0; }
+
+void Tfmain::ClearShownPath() {
+  shownPath_.clear();
+  ui_->Label2->clear();
+}
+
+}  // namespace zkv::app

@@ -1,0 +1,151 @@
+// Tfmain: the configurator's main window. It owns the one configuration the
+// tool works on and the conversation with the devices (transport, receiving
+// thread, dispatcher, exchange), and shows both: it is the view of the
+// protocol logic and of the configuration loaders, which never touch a widget.
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/user_prompts.h"
+#include "protocol/configuration_set.h"
+#include "protocol/configuration_view.h"
+#include "protocol/device_exchange.h"
+#include "protocol/device_view.h"
+#include "protocol/dispatcher.h"
+#include "protocol/transport.h"
+#include "protocol/udp_framing.h"
+#include "protocol/udp_reader.h"
+
+class QAction;
+class QLabel;
+class QTimer;
+class QTreeWidgetItem;
+
+namespace Ui {
+class Tfmain;
+}
+
+namespace zkv::app {
+
+class TQtMainThreadExecutor;
+class TSaveConfForm;
+class TFeditList;
+
+// What the program start decides; tests choose their own.
+struct TWindowSettings {
+  std::filesystem::path appDir;         // the program's folder: options.conf and the *.lng files
+  std::filesystem::path workingFolder;  // a folder load's second place to look for configurator.yaml
+  std::uint16_t port = protocol::kUdpPort;
+  IUserPrompts* prompts = nullptr;      // nullptr: Qt's own dialogs
+};
+
+class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigurationView {
+  Q_OBJECT
+
+ public:
+  explicit Tfmain(TWindowSettings settings, QWidget* parent = nullptr);
+  ~Tfmain() override;
+  Tfmain(const Tfmain&) = delete;
+  Tfmain& operator=(const Tfmain&) = delete;
+
+  bool DebugIsOn() const { return debugIsOn_; }
+  const std::filesystem::path& AppDir() const { return settings_.appDir; }
+  // The dialogs created at program start, after the main window.
+  void SetDialogs(TFeditList* editList, TSaveConfForm* saveForm);
+
+  // --- Commands (menu items and buttons) ---
+  void rfrshbtnClick();
+  void ListView1DblClick(QTreeWidgetItem* item);
+  void ConfigRecvFilesMnItmClick();
+  void savebtnClick();
+  void authokbtnClick();
+  void authcnclbtnClick();
+  void errokbtnClick();
+  void LoadFilesMnItmClick();
+  void LoadFileMnItmClick();
+  void ConfigSaveFilesMnItmClick();
+  void ConfigCloseMnItmClick();
+  void savelogbtnClick();
+  void AboutMnItmClick();
+  void clsbtnClick();
+  void SenderMenuClick(QAction* item);
+  // Hides the parameter panel, clears the tree and frees the configuration.
+  void CloseConfiguration();
+  // The language list's choice (ComboBox1Select): captions and texts at once.
+  void ApplyLanguageFile(const std::string& languageName);
+
+  // --- Views of the engine ---
+  void ClearDevices() override;
+  void AddDevice(const protocol::TDeviceRow& row) override;
+  void ShowStatusPanel(const protocol::TStatusPanel& panel) override;
+  void SetStatusBarText(int panel, const std::string& text) override;
+  void SetCaption(const std::string& caption) override;
+  void SetEnabled(protocol::TViewControl control, bool enabled) override;
+  void ShowMessage(const std::string& text) override;
+  void WriteDebugLog(const std::string& line) override;
+  void SetDeviceIcons(std::string_view png) override;
+
+  void ShowStatus(std::string_view text) override;
+  void ShowMessage(std::string_view text) override;
+  void SetCaption(std::string_view caption) override;
+  void EnableDeviceCommands() override;
+  void ClearExchangeStatus() override;
+  void ClearEditor() override;
+  void BuildTree(TYAMLFile& file) override;
+  bool TreeIsEmpty() const override;
+  void ClearShownPath() override;
+
+  TConfigurationSet& Configuration() { return set_; }
+  protocol::TDeviceExchange& Exchange() { return *exchange_; }
+  protocol::TDispatcher& Dispatcher() { return *dispatcher_; }
+  protocol::TTransport& Transport() { return *transport_; }
+  // Whether the receiving thread has stopped (after close).
+  bool ReceiverStopped() const { return reader_ == nullptr; }
+  const std::vector<QPixmap>& DeviceIcons() const { return ImageList1; }
+  const std::string& ShownPath() const { return shownPath_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormDestroy();
+  void ConnectCommands();
+  void FillSenderMenu();
+  void ApplyDebugLayout();
+  void ReadOptions();
+  // Re-arms TimeoutTimer for the exchange's download timeout, if one runs.
+  void ArmTimeoutTimer();
+  void StopReceiver();
+  IUserPrompts& Prompts() const;
+  QString Caption() const;
+
+  TWindowSettings settings_;
+  std::unique_ptr<Ui::Tfmain> ui_;
+  std::unique_ptr<TDialogPrompts> ownPrompts_;
+  QLabel* statusPanels_[2] = {nullptr, nullptr};  // StatusBar1's two panels
+  QTimer* TimeoutTimer = nullptr;
+  std::vector<QPixmap> ImageList1;  // the device's icons
+  bool debugIsOn_ = false;
+  std::string shownPath_;
+
+  TFeditList* editList_ = nullptr;
+  TSaveConfForm* saveForm_ = nullptr;
+
+  // Declared in the order they are built; the receiving thread stops before
+  // anything it hands messages to goes away.
+  std::unique_ptr<TQtMainThreadExecutor> executor_;
+  std::unique_ptr<protocol::TTransport> transport_;
+  std::unique_ptr<protocol::TDispatcher> dispatcher_;
+  TConfigurationSet set_;
+  std::unique_ptr<protocol::TUDPReader> reader_;
+  std::unique_ptr<protocol::TDeviceExchange> exchange_;
+};
+
+}  // namespace zkv::app

@@ -1,0 +1,13 @@
+// The glyphs of the tree and panel toolbar buttons, drawn at run time so the
+// program needs no image files beside it.
+#pragma once
+
+#include <QIcon>
+
+namespace zkv::app {
+
+enum class TToolbarIcon { AddObject, DeleteObject, Rename, AddParameter, DeviceCommands, Apply };
+
+QIcon ToolbarIcon(TToolbarIcon which);
+
+}  // namespace zkv::app

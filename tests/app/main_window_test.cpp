@@ -1,0 +1,295 @@
+// The main window offscreen: its controls, start-up and shut-down, the sender
+// menu, and loading and closing configurations through the menu. Nothing here
+// sends a datagram: the window listens on a free port and no test discovers.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+#include "protocol/configuration_view.h"
+#include "protocol/package_writer.h"
+#include "recording_prompts.h"
+
+namespace zkv::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NullConfigurationView : public IConfigurationView {
+ public:
+  void ShowStatus(std::string_view) override {}
+  void ShowMessage(std::string_view) override {}
+  void SetCaption(std::string_view) override {}
+  void EnableDeviceCommands() override {}
+  void ClearExchangeStatus() override {}
+  void ClearEditor() override {}
+  void BuildTree(TYAMLFile&) override {}
+  bool TreeIsEmpty() const override { return true; }
+  void ClearShownPath() override {}
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    static int counter = 0;
+    root = fs::temp_directory_path() / ("zkv-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(root);
+    fs::create_directories(root / "app");
+    fs::create_directories(root / "work");
+  }
+  ~MainWindowTest() override {
+    window.reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  Tfmain& Open() {
+    TWindowSettings settings;
+    settings.appDir = root / "app";
+    settings.workingFolder = root / "work";
+    settings.port = 0;
+    settings.prompts = &prompts;
+    window = std::make_unique<Tfmain>(settings);
+    return *window;
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    return window->findChild<T*>(QString::fromUtf8(name));
+  }
+
+  // The shipped demo configuration, copied so that loads can change it.
+  fs::path DemoFolder() const {
+    const fs::path folder = root / "demo";
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
+      if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), folder / entry.path().filename());
+    }
+    return folder;
+  }
+
+  QStringList TopLevelCaptions() const {
+    QStringList captions;
+    auto* tree = Find<QTreeWidget>("TreeView1");
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) captions.append(tree->topLevelItem(i)->text(0));
+    return captions;
+  }
+
+  fs::path root;
+  test::TRecordingPrompts prompts;
+  std::unique_ptr<Tfmain> window;
+};
+
+TEST_F(MainWindowTest, ControlsHaveTheirPlaceSizeCaptionAndStateAtStart) {
+  Tfmain& w = Open();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("ZKV Configurator"));
+  EXPECT_EQ(w.width(), 770);
+  EXPECT_EQ(w.centralWidget()->height() + w.statusBar()->height(), 462);
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+  struct Expected {
+    const char* name;
+    int width;   // -1: not fixed
+    int height;  // -1: not fixed
+    bool enabled;
+    bool visible;  // shown once the window is
+    const char* caption;
+  };
+  const Expected controls[] = {
+      {"Panel7", 232, -1, true, true, nullptr},
+      {"BitBtn7", 32, 32, false, true, nullptr},
+      {"BitBtn8", 32, 32, false, true, nullptr},
+      {"BitBtn9", 32, 32, false, true, nullptr},
+      {"TreeView1", 232, -1, true, true, nullptr},
+      {"fndlbl", -1, -1, true, true, "Обнаруженные устройства:"},
+      {"rfrshbtn", -1, -1, true, true, "Обнаружить"},
+      {"ListView1", -1, 121, true, true, nullptr},
+      {"BitBtn4", 32, 32, false, true, nullptr},
+      {"BitBtn6", 32, 32, false, true, nullptr},
+      {"BitBtn5", 32, 32, false, true, nullptr},
+      {"pthlbl", -1, -1, true, true, "Путь:"},
+      {"savebtn", 214, -1, false, true, "Сохранить и применить"},
+      {"clsbtn", 214, -1, true, true, "Выход"},
+      {"Memo1", 335, -1, true, false, nullptr},
+      {"dbglglbl", -1, -1, true, false, "Лог отладки:"},
+      {"savelogbtn", -1, -1, true, false, "Сохранить лог"},
+      {"Panel4", -1, -1, true, false, nullptr},
+      {"errokbtn", -1, -1, true, false, "ОК"},
+      {"errgetlogbtn", -1, -1, true, false, "Получить лог"},
+      {"authokbtn", -1, -1, true, false, "ОК"},
+      {"authcnclbtn", -1, -1, true, false, "Отмена"},
+      {"Panel8", -1, -1, true, false, nullptr},
+      {"Panel9", -1, -1, true, false, nullptr},
+      {"ComboBox1", -1, -1, true, false, nullptr},
+      {"ComboBox2", -1, -1, true, false, nullptr},
+      {"StringGrid1", -1, -1, true, false, nullptr},
+      {"BitBtn1", -1, -1, true, false, nullptr},
+      {"StatusBar1Panel0", 100, -1, true, true, "Подсказка:"},
+  };
+  w.show();
+  for (const Expected& c : controls) {
+    SCOPED_TRACE(c.name);
+    auto* widget = Find<QWidget>(c.name);
+    ASSERT_NE(widget, nullptr);
+    if (c.width >= 0) {
+      EXPECT_EQ(widget->width(), c.width);
+    }
+    if (c.height >= 0) {
+      EXPECT_EQ(widget->height(), c.height);
+    }
+    EXPECT_EQ(widget->isEnabled(), c.enabled);
+    EXPECT_EQ(widget->isVisible(), c.visible);
+    if (c.caption != nullptr) {
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+      EXPECT_EQ(text, QString::fromUtf8(c.caption));
+    }
+  }
+  EXPECT_EQ(Find<QLineEdit>("Edit2")->echoMode(), QLineEdit::Password);
+  const QFont status = Find<QLabel>("statuslbl")->font();
+  EXPECT_TRUE(status.italic() && status.underline());
+  EXPECT_EQ(status.pixelSize(), 19);
+
+  auto* list = Find<QTreeWidget>("ListView1");
+  const char* columns[] = {"Устройство", "MAC-Адрес", "IP-Адрес", "Имя", "HW", "FW"};
+  const int widths[] = {130, 100, 100, 130, 35, 35};
+  ASSERT_EQ(list->columnCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(list->headerItem()->text(i), QString::fromUtf8(columns[i]));
+    EXPECT_EQ(list->columnWidth(i), widths[i]);
+  }
+}
+
+TEST_F(MainWindowTest, MenuItemsCarryTheirNamesCaptionsAndState) {
+  Tfmain& w = Open();
+  struct Item {
+    const char* name;
+    const char* caption;
+    bool enabled;
+  };
+  const Item items[] = {
+      {"LoadFilesMnItm", "Открыть файлы из папки", true},
+      {"LoadFileMnItm", "Открыть файл конфигурации", true},
+      {"ConfigSaveFilesMnItm", "Сохранить текущую конфигурацию", true},
+      {"ConfigRecvFilesMnItm", "Выгрузить конфигурацию из ЛМ-Д", true},
+      {"ConfigSendFilesMnItm", "Загрузить конфигурацию в ЛМ-Д", false},
+      {"ConfigCloseMnItm", "Закрыть конфигурацию ", true},
+      {"AboutMnItm", "О программе ", true},
+  };
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.name);
+    auto* action = Find<QAction>(item.name);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QString::fromUtf8(item.caption));
+    EXPECT_EQ(action->isEnabled(), item.enabled);
+  }
+  const std::pair<const char*, const char*> menus[] = {
+      {"ConfigMnItm", "Конфигурация"},        {"ConfigLoadFilesMnItm", "Открыть конфигурацию"},
+      {"NtWrkMnItm", "Сеть "},                {"ConfigSndrIpMnItm", "Отправлять запросы с адреса: "},
+      {"ProgrammMnItm", "Программа "},        {"DebugMnItm", "Отладка "},
+  };
+  for (const auto& [name, caption] : menus) {
+    auto* menu = Find<QMenu>(name);
+    ASSERT_NE(menu, nullptr) << name;
+    EXPECT_EQ(menu->title(), QString::fromUtf8(caption)) << name;
+  }
+  EXPECT_FALSE(Find<QMenu>("DebugMnItm")->menuAction()->isVisible());
+  EXPECT_EQ(w.menuBar()->objectName(), QStringLiteral("MainMenu1"));
+}
+
+TEST_F(MainWindowTest, TheReceivingThreadStopsWhenTheWindowCloses) {
+  Tfmain& w = Open();
+  w.show();
+  ASSERT_FALSE(w.ReceiverStopped());
+  QElapsedTimer timer;
+  timer.start();
+  Find<QPushButton>("clsbtn")->click();
+  const qint64 elapsed = timer.elapsed();
+  EXPECT_TRUE(w.ReceiverStopped());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_LT(elapsed, 100) << "the receiving thread must stop at once, not after a poll interval";
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("ZKV Configurator"));
+}
+
+TEST_F(MainWindowTest, TheSenderMenuTicksTheChosenAddressAndSendsFromIt) {
+  Tfmain& w = Open();
+  QList<QAction*> items = Find<QMenu>("ConfigSndrIpMnItm")->actions();
+  ASSERT_FALSE(items.isEmpty());
+  EXPECT_EQ(items[0]->text(), QStringLiteral("0.0.0.0"));
+  for (int i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i]->objectName(), QStringLiteral("SelIpSendrAddr%1").arg(i));
+    EXPECT_EQ(items[i]->isChecked(), i == 0);
+  }
+  if (items.size() < 2) GTEST_SKIP() << "this machine has a single local address";
+  items.last()->trigger();
+  for (int i = 0; i < items.size(); ++i) EXPECT_EQ(items[i]->isChecked(), i == items.size() - 1) << i;
+  EXPECT_EQ(QString::fromStdString(w.Transport().SenderAddress()), items.last()->text());
+  items.first()->trigger();
+  EXPECT_EQ(w.Transport().SenderAddress(), "0.0.0.0");
+  EXPECT_TRUE(items.first()->isChecked());
+  EXPECT_FALSE(items.last()->isChecked());
+}
+
+TEST_F(MainWindowTest, AFolderLoadsAfterTheChoiceAndACancelledChoiceKeepsIt) {
+  Tfmain& w = Open();
+  prompts.folders = {QString::fromStdString(DemoFolder().string())};
+  Find<QAction>("LoadFilesMnItm")->trigger();
+  EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
+  const std::size_t files = w.Configuration().Files().size();
+  ASSERT_GE(files, 2u);
+  ASSERT_NE(w.Configuration().Rules(), nullptr);
+  EXPECT_EQ(TopLevelCaptions().size(), static_cast<int>(files));
+  EXPECT_FALSE(TopLevelCaptions().contains(QStringLiteral("configurator.yaml")));
+
+  // Cancelled: the loaded configuration and its tree stay.
+  Find<QAction>("LoadFilesMnItm")->trigger();
+  EXPECT_EQ(w.Configuration().Files().size(), files);
+  EXPECT_EQ(TopLevelCaptions().size(), static_cast<int>(files));
+
+  Find<QAction>("ConfigCloseMnItm")->trigger();
+  EXPECT_TRUE(w.Configuration().Files().empty());
+  EXPECT_EQ(w.Configuration().Rules(), nullptr);
+  EXPECT_TRUE(w.TreeIsEmpty());
+  EXPECT_FALSE(Find<QPushButton>("savebtn")->isEnabled());
+}
+
+TEST_F(MainWindowTest, AProjectLoadsThroughTheChooserWithBothFilters) {
+  // A project written from the demo folder.
+  const fs::path project = root / "demo.quilm";
+  {
+    TConfigurationSet set;
+    NullConfigurationView quiet;
+    ASSERT_FALSE(set.LoadFolder(DemoFolder(), quiet));
+    ASSERT_FALSE(SaveProject(set, project.string()));
+  }
+  Tfmain& w = Open();
+  prompts.openFiles = {QString::fromStdString(project.string())};
+  Find<QAction>("LoadFileMnItm")->trigger();
+  EXPECT_EQ(prompts.lastFilters, QStringLiteral("Quilm Projects (*.quilm);;YAML Files (*.yaml)"));
+  const std::size_t files = w.Configuration().Files().size();
+  EXPECT_GE(files, 2u);
+  EXPECT_EQ(TopLevelCaptions().size(), static_cast<int>(files));
+  // Loading a project never offers Save and Apply: it is not a device's configuration.
+  EXPECT_FALSE(Find<QPushButton>("savebtn")->isEnabled());
+
+  Find<QAction>("LoadFileMnItm")->trigger();  // cancelled
+  EXPECT_EQ(w.Configuration().Files().size(), files);
+}
+
+}  // namespace
+}  // namespace zkv::app

@@ -1,0 +1,46 @@
+// A stand-in for the window's modal boxes and choosers: answers come from
+// queues the test fills, and every message shown is recorded.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+#include "app/user_prompts.h"
+
+namespace zkv::app::test {
+
+class TRecordingPrompts : public IUserPrompts {
+ public:
+  void ShowMessage(QWidget*, const QString& title, const QString& text) override {
+    titles.append(title);
+    messages.append(text);
+  }
+  QString ChooseFolder(QWidget*, const QString&) override { return Next(folders); }
+  QString ChooseOpenFile(QWidget*, const QString&, const QString& filters) override {
+    lastFilters = filters;
+    return Next(openFiles);
+  }
+  QString ChooseSaveFile(QWidget*, const QString&, const QString& filters) override {
+    lastFilters = filters;
+    return Next(saveFiles);
+  }
+
+  // An empty answer, or none queued, is a cancelled chooser.
+  std::deque<QString> folders;
+  std::deque<QString> openFiles;
+  std::deque<QString> saveFiles;
+  QStringList titles;
+  QStringList messages;
+  QString lastFilters;
+
+ private:
+  static QString Next(std::deque<QString>& answers) {
+    if (answers.empty()) return {};
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace zkv::app::test
