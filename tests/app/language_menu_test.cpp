@@ -36,7 +36,25 @@ class LanguageFolderTest : public ::testing::Test {
     std::ofstream(appDir_ / relative, std::ios::binary) << text;
   }
 
+  // A window with one caption and the hidden combo box, and the language
+  // menu that applies each choice to it. The combo box owns the menu's logic.
+  TLanguageMenu& MakeLanguageMenu() {
+    rfrshbtn_ = new QPushButton(&window_);
+    rfrshbtn_->setObjectName("rfrshbtn");
+    comboBox_ = new QComboBox(&window_);
+    return *new TLanguageMenu(*comboBox_, menu_, appDir_, [this](const fs::path& file) {
+      chosen_.push_back(file);
+      ApplyLanguage(&window_, TIniFile::FromFile(file), texts_);
+    });
+  }
+
   fs::path appDir_;
+  QWidget window_;
+  QMenu menu_;
+  QPushButton* rfrshbtn_ = nullptr;
+  QComboBox* comboBox_ = nullptr;
+  protocol::TExchangeTexts texts_;
+  std::vector<fs::path> chosen_;
 };
 
 TEST_F(LanguageFolderTest, FindsFilesInTheFolderBeforeThoseInSubfolders) {
@@ -62,80 +80,67 @@ TEST_F(LanguageFolderTest, MenuAndComboBoxOfferTheSameChoiceAndApplyItAtOnce) {
   Write("Default.lng", "[Controls]\nrfrshbtn=From Default.lng\n");
   Write("lang/more/German.lng", "[Controls]\nrfrshbtn=Suchen\n[Messages]\nStatusWaitParams=Daten\n");
 
-  QWidget window;
-  auto* rfrshbtn = new QPushButton(&window);
-  rfrshbtn->setObjectName("rfrshbtn");
-  auto* comboBox = new QComboBox(&window);
-  QMenu menu;
-  protocol::TExchangeTexts texts;
-  std::vector<fs::path> chosen;
-  auto& languages = *new TLanguageMenu(*comboBox, menu, appDir_, [&](const fs::path& file) {
-    chosen.push_back(file);
-    ApplyLanguage(&window, TIniFile::FromFile(file), texts);
-  });
+  TLanguageMenu& languages = MakeLanguageMenu();
 
-  const auto comboItems = [comboBox] {
+  const auto comboItems = [this] {
     std::vector<std::string> items;
-    for (int i = 0; i < comboBox->count(); ++i) items.push_back(comboBox->itemText(i).toStdString());
+    for (int i = 0; i < comboBox_->count(); ++i) items.push_back(comboBox_->itemText(i).toStdString());
     return items;
   };
-  const auto ticked = [&menu] {
+  const auto ticked = [this] {
     std::vector<std::string> names;
-    for (QAction* action : menu.actions())
+    for (QAction* action : menu_.actions())
       if (action->isChecked()) names.push_back(action->text().toStdString());
     return names;
   };
   // "Default.lng" is listed as found, but the menu offers it once, as "Default".
   EXPECT_EQ(comboItems(), (std::vector<std::string>{"Default", "Default", "German"}));
-  ASSERT_EQ(menu.actions().size(), 2);
-  EXPECT_EQ(menu.actions()[0]->text().toStdString(), "Default");
-  EXPECT_EQ(menu.actions()[1]->text().toStdString(), "German");
-  EXPECT_EQ(menu.title().toStdString(), "Language");
-  EXPECT_EQ(comboBox->currentIndex(), 0);
+  ASSERT_EQ(menu_.actions().size(), 2);
+  EXPECT_EQ(menu_.actions()[0]->text().toStdString(), "Default");
+  EXPECT_EQ(menu_.actions()[1]->text().toStdString(), "German");
+  EXPECT_EQ(menu_.title().toStdString(), "Language");
+  EXPECT_EQ(comboBox_->currentIndex(), 0);
   EXPECT_EQ(ticked(), std::vector<std::string>{"Default"});
   EXPECT_EQ(languages.CurrentFile(), appDir_ / "Default.lng");
-  EXPECT_TRUE(chosen.empty());
+  EXPECT_TRUE(chosen_.empty());
 
-  menu.actions()[1]->trigger();
-  ASSERT_EQ(chosen.size(), 1u);
-  EXPECT_EQ(chosen.back(), appDir_ / "lang" / "more" / "German.lng");
-  EXPECT_EQ(languages.CurrentFile(), chosen.back());
-  EXPECT_EQ(comboBox->currentText().toStdString(), "German");
+  menu_.actions()[1]->trigger();
+  ASSERT_EQ(chosen_.size(), 1u);
+  EXPECT_EQ(chosen_.back(), appDir_ / "lang" / "more" / "German.lng");
+  EXPECT_EQ(languages.CurrentFile(), chosen_.back());
+  EXPECT_EQ(comboBox_->currentText().toStdString(), "German");
   EXPECT_EQ(ticked(), std::vector<std::string>{"German"});
-  EXPECT_EQ(rfrshbtn->text().toStdString(), "Suchen");
-  EXPECT_EQ(texts.StatusWaitParams, "Daten");
+  EXPECT_EQ(rfrshbtn_->text().toStdString(), "Suchen");
+  EXPECT_EQ(texts_.StatusWaitParams, "Daten");
 
   // ComboBox1Select on the second "Default" entry reads the same file.
   languages.Select(1);
-  EXPECT_EQ(chosen.back(), appDir_ / "Default.lng");
+  EXPECT_EQ(chosen_.back(), appDir_ / "Default.lng");
   EXPECT_EQ(ticked(), std::vector<std::string>{"Default"});
-  EXPECT_EQ(rfrshbtn->text().toStdString(), "From Default.lng");
-  EXPECT_EQ(texts.StatusWaitParams, "Получение данных");
+  EXPECT_EQ(rfrshbtn_->text().toStdString(), "From Default.lng");
+  EXPECT_EQ(texts_.StatusWaitParams, "Получение данных");
 
   // Choosing the current entry again reads its file again.
-  emit comboBox->activated(1);
-  EXPECT_EQ(chosen.size(), 3u);
+  emit comboBox_->activated(1);
+  EXPECT_EQ(chosen_.size(), 3u);
   languages.Select(7);
-  EXPECT_EQ(chosen.size(), 3u);
+  EXPECT_EQ(chosen_.size(), 3u);
+  // A change made by the program moves the tick but applies nothing.
+  comboBox_->setCurrentIndex(2);
+  EXPECT_EQ(ticked(), std::vector<std::string>{"German"});
+  EXPECT_EQ(chosen_.size(), 3u);
 }
 
 TEST_F(LanguageFolderTest, DefaultWithoutItsFileGivesTheBuiltInTexts) {
   Write("lang/English.lng", "[Controls]\nrfrshbtn=Discover\n");
-  QWidget window;
-  auto* rfrshbtn = new QPushButton(&window);
-  rfrshbtn->setObjectName("rfrshbtn");
-  auto* comboBox = new QComboBox(&window);
-  QMenu menu;
-  protocol::TExchangeTexts texts;
-  auto& languages = *new TLanguageMenu(
-      *comboBox, menu, appDir_, [&](const fs::path& file) { ApplyLanguage(&window, TIniFile::FromFile(file), texts); });
+  TLanguageMenu& languages = MakeLanguageMenu();
 
   languages.Select(1);
-  EXPECT_EQ(rfrshbtn->text().toStdString(), "Discover");
-  menu.actions()[0]->trigger();
-  EXPECT_EQ(rfrshbtn->text().toStdString(), "Обнаружить");
-  EXPECT_TRUE(menu.actions()[0]->isChecked());
-  EXPECT_FALSE(menu.actions()[1]->isChecked());
+  EXPECT_EQ(rfrshbtn_->text().toStdString(), "Discover");
+  menu_.actions()[0]->trigger();
+  EXPECT_EQ(rfrshbtn_->text().toStdString(), "Обнаружить");
+  EXPECT_TRUE(menu_.actions()[0]->isChecked());
+  EXPECT_FALSE(menu_.actions()[1]->isChecked());
 }
 
 }  // namespace
