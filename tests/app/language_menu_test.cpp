@@ -121,7 +121,7 @@ TEST_F(LanguageFolderTest, MenuAndComboBoxOfferTheSameChoiceAndApplyItAtOnce) {
   EXPECT_EQ(texts_.StatusWaitParams, "Получение данных");
 
   // Choosing the current entry again reads its file again.
-  emit comboBox_->activated(1);
+  Q_EMIT comboBox_->activated(1);
   EXPECT_EQ(chosen_.size(), 3u);
   languages.Select(7);
   EXPECT_EQ(chosen_.size(), 3u);
