@@ -18,6 +18,9 @@
 #include <utility>
 
 #include "app/edit_list_form.h"
+#include "app/ini_file.h"
+#include "app/language.h"
+#include "app/language_menu.h"
 #include "app/qt_main_thread_executor.h"
 #include "app/toolbar_icons.h"
 #include "protocol/instance_id.h"
@@ -102,15 +105,24 @@ void Tfmain::FormCreate() {
 
   // 1. The program's folder (DrawInstanceId seeds its own generator).
   if (settings_.appDir.empty()) settings_.appDir = QCoreApplication::applicationDirPath().toStdString();
-  // 2. The instance identifier; 4. the sender address (the first local address).
+  // 2. The instance identifier.
+  const std::string instanceId = protocol::DrawInstanceId();
+  // 3. The language list, "Default" chosen; also shown as a menu, so that
+  // an engineer who reads no Russian can switch.
+  auto* languages = new QMenu(this);
+  ui_->ProgrammMnItm->insertMenu(ui_->AboutMnItm, languages);
+  languageMenu_ = new TLanguageMenu(*ui_->ComboBox1, *languages, settings_.appDir,
+                                    [this](const std::filesystem::path& file) { ApplyLanguageFrom(file); });
+  // 4. The sender address: the first local address.
   std::vector<std::string> addresses = protocol::LocalAddresses();
   if (addresses.empty()) addresses.push_back(protocol::kNoAddressFound);
   for (const std::string& address : addresses) ui_->ComboBox2->addItem(Q(address));
-  transport_ = std::make_unique<protocol::TTransport>(protocol::DrawInstanceId(), addresses.front());
+  transport_ = std::make_unique<protocol::TTransport>(instanceId, addresses.front());
   FillSenderMenu();
-  // 3. The language list; 5. to 9. the options and the language.
-  ReadOptions();
-  ApplyLanguageFile("Default");
+  // 5. to 9. The options and the language.
+  const TIniFile options = TIniFile::FromFile(settings_.appDir / "options.conf");
+  ApplyLanguageFrom(languageMenu_->CurrentFile());
+  debugIsOn_ = options.ReadBool("Interface", "DebugIsOn", false);
   ApplyDebugLayout();
 
   executor_ = std::make_unique<TQtMainThreadExecutor>(this);
@@ -119,18 +131,25 @@ void Tfmain::FormCreate() {
   readerOptions.port = settings_.port;
   readerOptions.acceptText = protocol::ToolReceiveFilter(*transport_);
   reader_ = std::make_unique<protocol::TUDPReader>(*dispatcher_, *executor_, readerOptions);
-  exchange_ = std::make_unique<protocol::TDeviceExchange>(*dispatcher_, *transport_, *reader_, *this, set_, *this);
+  exchange_ = std::make_unique<protocol::TDeviceExchange>(*dispatcher_, *transport_, *reader_, *this, set_, *this,
+                                                         protocol::TSteadyClock::Instance(),
+                                                         protocol::TExchangeTimeouts{}, texts_);
   ConnectCommands();
   // 10. The receiving thread starts last, once everything it hands over to exists.
   reader_->Start();
 }
 
-void Tfmain::ReadOptions() {
-  // The options file is only read: [Interface] DebugIsOn, "1" or "0".
-  debugIsOn_ = false;
+void Tfmain::ApplyLanguageFile(const std::string& languageName) {
+  const int index = ui_->ComboBox1->findText(Q(languageName));
+  if (index >= 0) languageMenu_->Select(index);
 }
 
-void Tfmain::ApplyLanguageFile(const std::string& languageName) { static_cast<void>(languageName); }
+void Tfmain::ApplyLanguageFrom(const std::filesystem::path& file) {
+  ApplyLanguage(this, TIniFile::FromFile(file), texts_);
+  if (exchange_ != nullptr) exchange_->SetTexts(texts_);
+}
+
+std::filesystem::path Tfmain::CurrentLanguageFile() const { return languageMenu_->CurrentFile(); }
 
 void Tfmain::ApplyDebugLayout() {
   const int width = debugIsOn_ ? kWidthWithLog : kWidthWithoutLog;

@@ -36,6 +36,7 @@ namespace zkv::app {
 class TQtMainThreadExecutor;
 class TSaveConfForm;
 class TFeditList;
+class TLanguageMenu;
 
 // What the program start decides; tests choose their own.
 struct TWindowSettings {
@@ -77,8 +78,11 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   void SenderMenuClick(QAction* item);
   // Hides the parameter panel, clears the tree and frees the configuration.
   void CloseConfiguration();
-  // The language list's choice (ComboBox1Select): captions and texts at once.
+  // Chooses a language of the list by name, as ComboBox1Select does:
+  // captions and status texts change at once.
   void ApplyLanguageFile(const std::string& languageName);
+  // The file of the current language, which dialogs read when they open.
+  std::filesystem::path CurrentLanguageFile() const;
 
   // --- Views of the engine ---
   void ClearDevices() override;
@@ -119,7 +123,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   void ConnectCommands();
   void FillSenderMenu();
   void ApplyDebugLayout();
-  void ReadOptions();
+  void ApplyLanguageFrom(const std::filesystem::path& file);
   // Re-arms TimeoutTimer for the exchange's download timeout, if one runs.
   void ArmTimeoutTimer();
   void StopReceiver();
@@ -133,6 +137,8 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   QTimer* TimeoutTimer = nullptr;
   std::vector<QPixmap> ImageList1;  // the device's icons
   bool debugIsOn_ = false;
+  TLanguageMenu* languageMenu_ = nullptr;  // owned by ComboBox1
+  protocol::TExchangeTexts texts_;         // the "Messages" of the current language
   std::string shownPath_;
 
   TFeditList* editList_ = nullptr;

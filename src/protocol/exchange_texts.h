@@ -11,6 +11,9 @@ struct TExchangeTexts {
   std::string StatusNeedAuth = "Введите логин и пароль";
   std::string StatusWaitApply = "Ожидание проверки и применения конфигурации";
   std::string StatusWaitReboot = "Ожидание перезагрузки устройства";
+  // Read from the language file and held, though no device answer shows them.
+  std::string StatusWaitServiceRestart = "Ожидание перезапуска сервиса";
+  std::string StatusErrOccured = "Произошла ошибка во время применения параметров";
   std::string StatusAuthErrOccured = "Ошибка авторизации";
   std::string StatusRestServiceErrOccured = "Ошибка при перезапуске сервиса";
   std::string StatusTimeOutErrOccured = "Превышено время ожидания";

@@ -13,9 +13,11 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -210,6 +212,65 @@ TEST_F(MainWindowTest, MenuItemsCarryTheirNamesCaptionsAndState) {
   }
   EXPECT_FALSE(Find<QMenu>("DebugMnItm")->menuAction()->isVisible());
   EXPECT_EQ(w.menuBar()->objectName(), QStringLiteral("MainMenu1"));
+}
+
+TEST_F(MainWindowTest, TheOptionsFileDecidesTheDebugLog) {
+  struct Case {
+    const char* options;  // nullptr: no file
+    int width;
+    bool log;
+  };
+  const Case cases[] = {
+      {nullptr, 770, false},
+      {"[Interface]\nDebugIsOn=1\n", 1113, true},
+      {"[Interface]\r\nDebugIsOn=0\r\n", 770, false},
+      {"[Other]\nDebugIsOn=1\n", 770, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options == nullptr ? "no file" : c.options);
+    fs::remove(root / "app" / "options.conf");
+    if (c.options != nullptr) std::ofstream(root / "app" / "options.conf") << c.options;
+    Tfmain& w = Open();
+    w.show();
+    EXPECT_EQ(w.DebugIsOn(), c.log);
+    EXPECT_EQ(w.width(), c.width);
+    EXPECT_EQ(Find<QWidget>("Memo1")->isVisible(), c.log);
+    EXPECT_EQ(Find<QWidget>("savelogbtn")->isVisible(), c.log);
+    // The close button stays at the right edge of either width.
+    auto* close = Find<QPushButton>("clsbtn");
+    EXPECT_EQ(close->mapTo(&w, QPoint(close->width(), 0)).x(), c.width - 6);
+    // Every received text goes to the log, even one for another tool.
+    w.Dispatcher().DispatchMessage("someone-else%ZKVWhoHas", "127.0.0.9");
+    EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText().contains(QStringLiteral("someone-else%ZKVWhoHas")), c.log);
+  }
+}
+
+TEST_F(MainWindowTest, DefaultLngSetsCaptionsAndTextsAtStartAndTheLanguageMenuSwitches) {
+  std::ofstream(root / "app" / "Default.lng") << "[Controls]\nrfrshbtn=Find devices\nConfigLoadFilesMnItmStr= Open \n"
+                                                 "[Messages]\nStatusWaitParams=Fetching\n";
+  fs::create_directories(root / "app" / "lang");
+  fs::copy_file(fs::path(ZKV_SOURCE_DIR) / "lang/English.lng", root / "app" / "lang" / "English.lng");
+  Tfmain& w = Open();
+  EXPECT_EQ(Find<QPushButton>("rfrshbtn")->text(), QStringLiteral("Find devices"));
+  for (const char* item : {"LoadFilesMnItm", "LoadFileMnItm"}) {
+    EXPECT_EQ(Find<QAction>(item)->text(), QStringLiteral(" Open ")) << item;
+  }
+  EXPECT_EQ(Find<QMenu>("ConfigLoadFilesMnItm")->title(), QStringLiteral(" Open "));
+  EXPECT_EQ(Find<QMenu>("NtWrkMnItm")->title(), QStringLiteral("Сеть "));  // not in the file: the default
+  EXPECT_EQ(Find<QPushButton>("clsbtn")->text(), QStringLiteral("Выход"));
+  EXPECT_EQ(w.Exchange().Texts().StatusWaitParams, "Fetching");
+
+  // The Language menu lists the file found in a subfolder; choosing it applies it at once.
+  QAction* english = nullptr;
+  for (QAction* item : Find<QMenu>("LanguageMnItm")->actions()) {
+    if (item->text() == QStringLiteral("English")) english = item;
+  }
+  ASSERT_NE(english, nullptr);
+  english->trigger();
+  EXPECT_EQ(Find<QPushButton>("rfrshbtn")->text(), QStringLiteral("Discover"));
+  EXPECT_EQ(Find<QMenu>("NtWrkMnItm")->title(), QStringLiteral("Network"));
+  EXPECT_EQ(w.Exchange().Texts().StatusWaitParams, "Receiving configuration");
+  EXPECT_EQ(w.CurrentLanguageFile(), root / "app" / "lang" / "English.lng");
 }
 
 TEST_F(MainWindowTest, TheReceivingThreadStopsWhenTheWindowCloses) {

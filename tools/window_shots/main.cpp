@@ -1,14 +1,23 @@
-// zkv-window-shots: saves pictures of the main window in the states a review
-// looks at. It drives the window as a user would (buttons, menus), against
-// whatever devices answer on the segment (scripts/screenshots.sh starts
-// simulated ones in a private network namespace).
+// zkv-window-shots: saves a picture of the main window in one of the states a
+// review looks at. It drives the window as a user would (buttons, menus)
+// against whatever devices answer on the segment; scripts/screenshots.sh
+// starts simulated ones in a private network namespace.
 //
-//   zkv-window-shots OUTDIR [--language NAME] [--devices N]
+//   zkv-window-shots FILE.png SCENARIO [--language NAME] [--devices N]
+//
+// Scenarios: empty, devices (after discovery), loaded (a device's
+// configuration downloaded), apply (Save and Apply waiting for the device),
+// error (the device reported a failure).
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
@@ -17,20 +26,36 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds) {
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 15000) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
     if (timer.elapsed() > milliseconds) return false;
-    QTest::qWait(20);
+    QTest::qWait(10);
   }
   return true;
 }
 
-void Save(QWidget& window, const QString& folder, const QString& name) {
-  const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-  if (!window.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-  std::printf("%s\n", qPrintable(path));
+template <typename T>
+T* Find(QWidget& window, const char* name) {
+  return window.findChild<T*>(QString::fromUtf8(name));
+}
+
+// The apply stage may pass within milliseconds: the picture is taken the
+// moment the window shows it.
+class TShotWindow : public zkv::app::Tfmain {
+ public:
+  using Tfmain::Tfmain;
+  void ShowStatusPanel(const zkv::protocol::TStatusPanel& panel) override {
+    Tfmain::ShowStatusPanel(panel);
+    if (onPanel) onPanel(panel);
+  }
+  std::function<void(const zkv::protocol::TStatusPanel&)> onPanel;
+};
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "zkv-window-shots: %s\n", what);
+  return 1;
 }
 
 }  // namespace
@@ -38,31 +63,63 @@ void Save(QWidget& window, const QString& folder, const QString& name) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
-  if (args.size() < 2) {
-    std::fprintf(stderr, "usage: zkv-window-shots OUTDIR [--language NAME] [--devices N]\n");
+  if (args.size() < 3) {
+    std::fprintf(stderr, "usage: zkv-window-shots FILE.png SCENARIO [--language NAME] [--devices N]\n");
     return 2;
   }
-  const QString out = args[1];
-  QDir().mkpath(out);
+  const QString file = args[1];
+  const QString scenario = args[2];
   QString language;
-  int devices = 0;
-  for (int i = 2; i + 1 < args.size(); ++i) {
+  int devices = 1;
+  for (int i = 3; i + 1 < args.size(); ++i) {
     if (args[i] == QStringLiteral("--language")) language = args[i + 1];
     if (args[i] == QStringLiteral("--devices")) devices = args[i + 1].toInt();
   }
-  const QString suffix = language.isEmpty() ? QString() : QStringLiteral("-") + language;
+  QDir().mkpath(QFileInfo(file).absolutePath());
 
-  zkv::app::Tfmain window(zkv::app::TWindowSettings{});
+  TShotWindow window(zkv::app::TWindowSettings{});
+  bool taken = false;
+  auto take = [&] {
+    if (!window.grab().save(file)) return false;
+    taken = true;
+    std::printf("%s\n", qPrintable(file));
+    return true;
+  };
   if (!language.isEmpty()) window.ApplyLanguageFile(language.toStdString());
   window.show();
-  QTest::qWait(200);
-  Save(window, out, QStringLiteral("empty") + suffix);
-  if (devices == 0) return 0;
-
-  auto* list = window.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
-  window.findChild<QPushButton*>(QStringLiteral("rfrshbtn"))->click();
-  WaitFor([&] { return list->topLevelItemCount() >= devices; }, 5000);
   QTest::qWait(300);
-  Save(window, out, QStringLiteral("devices") + suffix);
-  return 0;
+
+  if (scenario != QStringLiteral("empty")) {
+    auto* list = Find<QTreeWidget>(window, "ListView1");
+    Find<QPushButton>(window, "rfrshbtn")->click();
+    if (!WaitFor([&] { return list->topLevelItemCount() >= devices; })) return Fail("no devices answered");
+    QTest::qWait(200);
+    if (scenario != QStringLiteral("devices")) {
+      list->setCurrentItem(list->topLevelItem(0));
+      Find<QAction>(window, "ConfigRecvFilesMnItm")->trigger();
+      if (!WaitFor([&] { return window.Exchange().DownloadStage() == zkv::protocol::TDownloadStage::Loaded; })) {
+        return Fail("the configuration did not load");
+      }
+      if (scenario == QStringLiteral("apply") || scenario == QStringLiteral("error")) {
+        if (scenario == QStringLiteral("apply")) {
+          window.onPanel = [&](const zkv::protocol::TStatusPanel& panel) {
+            // Taken once the message's handling has set every control.
+            if (!taken && panel.text == window.Exchange().Texts().StatusWaitApply) QTimer::singleShot(0, &window, take);
+          };
+        }
+        Find<QPushButton>(window, "savebtn")->click();
+        if (window.Exchange().ApplyStage() == zkv::protocol::TApplyStage::AwaitingLogin) {
+          QTest::keyClicks(Find<QLineEdit>(window, "Edit1"), QStringLiteral("admin"));
+          QTest::keyClicks(Find<QLineEdit>(window, "Edit2"), QStringLiteral("admin"));
+          Find<QPushButton>(window, "authokbtn")->click();
+        }
+        const auto stage = scenario == QStringLiteral("apply") ? zkv::protocol::TApplyStage::Applied
+                                                               : zkv::protocol::TApplyStage::Failed;
+        if (!WaitFor([&] { return window.Exchange().ApplyStage() == stage; })) return Fail("the stage never came");
+        if (scenario == QStringLiteral("apply")) return taken ? 0 : Fail("the apply stage was never shown");
+      }
+    }
+  }
+  QTest::qWait(150);
+  return take() ? 0 : Fail("cannot write the picture");
 }

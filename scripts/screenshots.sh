@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Pictures of the window for a review, taken under Xvfb against simulated
+# devices in a private network namespace (needs root for the namespace).
+#   scripts/screenshots.sh [OUTDIR]      (default: build/screenshots)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+out=$(realpath -m "${1:-build/screenshots}")
+mkdir -p "$out"
+
+scripts/install-deps.sh
+build=build/release
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zkv-window-shots zkv-devsim >/dev/null
+shots="$root/$build/tools/window_shots/zkv-window-shots"
+devsim="$root/$build/tools/devsim/zkv-devsim"
+demo="$root/examples/demo"
+
+# One namespace per picture: the devices of one never answer another.
+# shot NAME SCENARIO DEVICES LANGUAGE [SIMULATOR OPTIONS...]
+shot() {
+  local name=$1 scenario=$2 devices=$3 language=$4; shift 4
+  scripts/in-netns.sh sh -c '
+    devsim=$1 shots=$2 demo=$3 file=$4 scenario=$5 devices=$6 language=$7; shift 7
+    work=$(mktemp -d); cp -r "$demo" "$work/device"
+    "$devsim" --count "$devices" --config "$work/device" --sender 127.0.0.1 "$@" >/dev/null 2>&1 &
+    sim=$!
+    sleep 0.5
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$shots" "$file" "$scenario" --devices "$devices" ${language:+--language "$language"}
+    status=$?
+    kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf "$work"
+    exit $status' sh "$devsim" "$shots" "$demo" "$out/$name.png" "$scenario" "$devices" "$language" "$@"
+}
+
+shot empty empty 1 ""
+shot devices devices 3 ""
+shot loaded loaded 1 ""
+shot apply apply 1 "" --delay-ms 1500
+shot error error 1 "" --fail-service
+shot english-devices devices 3 English
+echo "pictures in $out"

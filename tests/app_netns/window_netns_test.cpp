@@ -1,0 +1,242 @@
+// The window against zkv-devsim over real broadcasts on port 7667, in a
+// private network namespace (scripts/in-netns.sh): the user's clicks from
+// discovery to a finished Save and Apply, and what each stage shows.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../app/recording_prompts.h"
+#include "../netns/netns_test_util.h"
+#include "app/main_window.h"
+
+namespace zkv::app {
+namespace {
+
+namespace fs = std::filesystem;
+using netns::TChildProcess;
+
+constexpr const char* kDevice = "ZKV-LM-D_mac-02:00:00:00:00:01";
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+// The window, with every status panel it shows written down: stages pass
+// faster than a test could look at the label.
+class TRecordingWindow : public Tfmain {
+ public:
+  using Tfmain::Tfmain;
+  void ShowStatusPanel(const protocol::TStatusPanel& panel) override {
+    if (panel.visible) shown.push_back(panel);
+    Tfmain::ShowStatusPanel(panel);
+  }
+  bool Showed(const std::string& text, bool isError) const {
+    for (const auto& panel : shown) {
+      if (panel.text == text && panel.isError == isError) return true;
+    }
+    return false;
+  }
+  std::vector<protocol::TStatusPanel> shown;
+};
+
+class WindowNetnsTest : public ::testing::Test {
+ protected:
+  WindowNetnsTest() {
+    static int counter = 0;
+    root = fs::temp_directory_path() / ("zkv-window-netns-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(root);
+    device = root / "device";
+    fs::create_directories(device);
+    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
+      if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), device / entry.path().filename());
+    }
+    std::ofstream(device / "commands.txt") << "Show uptime\tuptime\n";
+  }
+  ~WindowNetnsTest() override {
+    window.reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  std::unique_ptr<TChildProcess> StartDevice(std::vector<std::string> options = {}) {
+    options.insert(options.end(), {"--config", device.string(), "--sender", "127.0.0.1"});
+    return netns::StartDevices(options);
+  }
+
+  TRecordingWindow& Open() {
+    TWindowSettings settings;
+    settings.appDir = root;
+    settings.workingFolder = root;
+    settings.prompts = &prompts;
+    window = std::make_unique<TRecordingWindow>(settings);
+    window->show();
+    return *window;
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    return window->findChild<T*>(QString::fromUtf8(name));
+  }
+  QTreeWidget* List() const { return Find<QTreeWidget>("ListView1"); }
+
+  // Discover, then double-click the one device and wait for its package.
+  void DiscoverAndDownload() {
+    Find<QPushButton>("rfrshbtn")->click();
+    ASSERT_TRUE(WaitFor([&] { return List()->topLevelItemCount() == 1; }));
+    QTreeWidgetItem* row = List()->topLevelItem(0);
+    const QRect cell = List()->visualItemRect(row);
+    // A double-click is a click followed by the second press.
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(WaitFor([&] { return window->Exchange().DownloadStage() == protocol::TDownloadStage::Loaded; }))
+        << prompts.messages.join('\n').toStdString();
+  }
+
+  fs::path root;
+  fs::path device;
+  test::TRecordingPrompts prompts;
+  std::unique_ptr<TRecordingWindow> window;
+};
+
+TEST_F(WindowNetnsTest, DiscoverDownloadLoginAndApplyShowEveryStage) {
+  SKIP_OUTSIDE_NAMESPACE();
+  std::ofstream(root / "password") << "s3cret\n";
+  auto sim = StartDevice({"--auth", "admin:" + (root / "password").string(), "--reboot", "--reboot-ms", "300"});
+  TRecordingWindow& w = Open();
+
+  DiscoverAndDownload();
+  QTreeWidgetItem* row = List()->topLevelItem(0);
+  EXPECT_EQ(row->text(0), QStringLiteral("ZKV-LM-D"));
+  EXPECT_EQ(row->text(1), QStringLiteral("02:00:00:00:00:01"));
+  EXPECT_EQ(row->text(2), QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("ZKV Configurator: ") + QString::fromUtf8(kDevice));
+  EXPECT_FALSE(w.TreeIsEmpty());
+  EXPECT_TRUE(Find<QPushButton>("savebtn")->isEnabled());
+  EXPECT_TRUE(Find<QAction>("ConfigSendFilesMnItm")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("BitBtn6")->isEnabled());
+
+  // Save and Apply asks for the login first and sends nothing yet.
+  Find<QPushButton>("savebtn")->click();
+  EXPECT_TRUE(Find<QWidget>("Panel4")->isVisible());
+  EXPECT_TRUE(Find<QGroupBox>("authgroupbox")->isVisible());
+  EXPECT_EQ(Find<QLabel>("statuslbl")->text(), QStringLiteral("Введите логин и пароль"));
+  EXPECT_EQ(List()->topLevelItemCount(), 0);
+  EXPECT_FALSE(Find<QPushButton>("savebtn")->isEnabled());
+
+  QTest::keyClicks(Find<QLineEdit>("Edit1"), QStringLiteral("admin"));
+  QTest::keyClicks(Find<QLineEdit>("Edit2"), QStringLiteral("s3cret"));
+  Find<QPushButton>("authokbtn")->click();
+  EXPECT_TRUE(Find<QLineEdit>("Edit2")->text().isEmpty()) << "the password stays in the window";
+  EXPECT_FALSE(Find<QGroupBox>("authgroupbox")->isVisible());
+
+  ASSERT_TRUE(WaitFor([&] { return w.Exchange().ApplyStage() == protocol::TApplyStage::Applied; }))
+      << prompts.messages.join('\n').toStdString();
+  EXPECT_TRUE(w.Showed("Ожидание проверки и применения конфигурации", false));
+  EXPECT_TRUE(prompts.messages.contains(QStringLiteral("Ожидание перезагрузки устройства")))
+      << prompts.messages.join('\n').toStdString();
+  // The device is back: the list is refilled and nothing is left to send.
+  EXPECT_TRUE(WaitFor([&] { return List()->topLevelItemCount() == 1; }));
+  EXPECT_FALSE(Find<QPushButton>("savebtn")->isEnabled());
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("ZKV Configurator"));
+}
+
+TEST_F(WindowNetnsTest, AFailedServiceIsShownInRedUntilAcknowledged) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice({"--fail-service"});
+  TRecordingWindow& w = Open();
+  DiscoverAndDownload();
+  Find<QPushButton>("savebtn")->click();
+  ASSERT_TRUE(WaitFor([&] { return w.Exchange().ApplyStage() == protocol::TApplyStage::Failed; }));
+  auto* status = Find<QLabel>("statuslbl");
+  EXPECT_EQ(status->text(), QStringLiteral("Ошибка при перезапуске сервиса"));
+  EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_TRUE(Find<QPushButton>("errokbtn")->isVisible());
+  EXPECT_FALSE(Find<QWidget>("ProgressBar1")->isVisible());
+
+  Find<QPushButton>("errokbtn")->click();
+  EXPECT_FALSE(Find<QWidget>("Panel4")->isVisible());
+  EXPECT_TRUE(WaitFor([&] { return List()->topLevelItemCount() == 1; }));
+}
+
+// A datagram listener on the protocol port, to see where requests come from.
+class TBroadcastListener {
+ public:
+  TBroadcastListener() {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(7667);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  ~TBroadcastListener() { ::close(fd_); }
+  // The source of the first datagram whose text holds `needle`.
+  std::string SourceOf(const std::string& needle) {
+    for (int i = 0; i < 200; ++i) {
+      QTest::qWait(10);
+      pollfd p{fd_, POLLIN, 0};
+      while (::poll(&p, 1, 0) > 0) {
+        char buffer[2048];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+        if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)).find(needle) != std::string::npos) {
+          return ::inet_ntoa(from.sin_addr);
+        }
+      }
+    }
+    return {};
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+TEST_F(WindowNetnsTest, TheNextRequestLeavesFromTheChosenSenderAddress) {
+  SKIP_OUTSIDE_NAMESPACE();
+  // A second local address, listed by the sender menu since its interface is up.
+  ASSERT_EQ(std::system("ip addr add 10.77.9.9/32 dev lo"), 0);
+  Open();
+  QAction* chosen = nullptr;
+  for (QAction* item : Find<QMenu>("ConfigSndrIpMnItm")->actions()) {
+    if (item->text() == QStringLiteral("10.77.9.9")) chosen = item;
+  }
+  ASSERT_NE(chosen, nullptr);
+  TBroadcastListener listener;
+  chosen->trigger();
+  EXPECT_TRUE(chosen->isChecked());
+  Find<QPushButton>("rfrshbtn")->click();
+  EXPECT_EQ(listener.SourceOf("ZKVWhoHas"), "10.77.9.9");
+  std::system("ip addr del 10.77.9.9/32 dev lo");
+}
+
+}  // namespace
+}  // namespace zkv::app
