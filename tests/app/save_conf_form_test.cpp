@@ -17,6 +17,8 @@
 
 #include "../common/file_size_limit.h"
 #include "../protocol/protocol_test_util.h"
+#include "app/ini_file.h"
+#include "app/language.h"
 #include "protocol/package_reader.h"
 #include "recording_prompts.h"
 
@@ -101,25 +103,23 @@ TEST_F(SaveConfFormTest, ControlsWithTheirNamesDefaultCaptionsAndStartState) {
 }
 
 // Every caption is shown whole and no control covers another, with the long
-// Russian defaults and with English captions.
-TEST_F(SaveConfFormTest, CaptionsFitTheFixedSizeInBothLanguages) {
+// Russian defaults, the shipped English file and longer captions still.
+TEST_F(SaveConfFormTest, CaptionsFitTheFixedSizeInEveryLanguage) {
   struct Language {
     const char* name;
-    std::vector<std::pair<const char*, const char*>> captions;  // empty: the defaults
+    TIniFile file;
   };
   const Language languages[] = {
-      {"Russian", {}},
-      {"English",
-       {{"OKbtn", "Save"},
-        {"CancelBtn", "Cancel"},
-        {"rbAsProj", "Save as a Quilm project"},
-        {"rbAsFiles", "Save as YAML files"},
-        {"chkSaveQuilmConfig", "Also save the configurator's rules file"},
-        {"ShowPathBtn", "Browse..."}}},
+      {"Russian", TIniFile()},
+      {"English", TIniFile::FromFile(fs::path(ZKV_SOURCE_DIR) / "lang" / "English.lng")},
+      {"Long",
+       TIniFile::FromText("[Controls]\nSaveConfForm=Save the configuration\nSaveConfForm.rbAsProj=Save as a Quilm "
+                          "project\nSaveConfForm.rbAsFiles=Save as YAML files\nSaveConfForm.chkSaveQuilmConfig=Also "
+                          "save the configurator's rules file as well\nSaveConfForm.ShowPathBtn=Browse...\n")},
   };
+  ASSERT_TRUE(languages[1].file.HasKey("Controls", "SaveConfForm.chkSaveQuilmConfig"));
   for (const Language& language : languages) {
-    for (const auto& [name, text] : language.captions) Control<QAbstractButton>(name)->setText(text);
-    if (!language.captions.empty()) Control<QGroupBox>("RadioGroup1")->setTitle("Save options");
+    ApplyDialogLanguage(&form, language.file, "SaveConfForm");
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     if (const QByteArray folder = qgetenv("ZKV_SCREENSHOT_DIR"); !folder.isEmpty()) {
