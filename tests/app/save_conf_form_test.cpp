@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,16 +28,10 @@ namespace fs = std::filesystem;
 using zkv::test::kNetText;
 using zkv::test::kRulesText;
 using zkv::test::kSysText;
+using zkv::test::Listing;
 using zkv::test::TFileSizeLimit;
 using zkv::test::TRecordingView;
 using zkv::test::TTempFolder;
-
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
 

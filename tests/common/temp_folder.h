@@ -2,12 +2,14 @@
 // into it and read them back.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -43,5 +45,14 @@ class TTempFolder {
   std::filesystem::path path_;
   static inline int counter_ = 0;
 };
+
+// The names in `folder`, sorted: what a save left behind, temporary files included.
+inline std::vector<std::string> Listing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace zkv::test

@@ -2,7 +2,6 @@
 // write, and no temporary file is left behind.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -19,13 +18,6 @@ namespace zkv::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(AtomicFileWrite, CreatesAndReplacesLeavingOnlyTheTarget) {
   TTempFolder folder;

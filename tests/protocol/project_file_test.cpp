@@ -136,9 +136,7 @@ TEST(ProjectFile, AFailedSaveKeepsThePreviousProject) {
   ASSERT_TRUE(error);
   EXPECT_EQ(*error, "cannot write " + path + ": File too large");
   EXPECT_EQ(folder.Read("p.quilm"), old);
-  std::size_t entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) entries += entry.exists() ? 1 : 0;
-  EXPECT_EQ(entries, 2u);  // net.yaml and p.quilm, no temporary file
+  EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string>{"net.yaml", "p.quilm"}));  // no temporary file
 }
 
 // What is loaded when a project is opened: the user's configuration is gone either way.
