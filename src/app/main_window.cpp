@@ -39,6 +39,7 @@ constexpr int kWidthWithLog = 1113;
 constexpr int kWidthWithoutLog = 770;
 constexpr int kStatusBarHeight = 20;
 constexpr int kBottomHeight = 39;
+constexpr int kColumnWidths[] = {130, 100, 100, 130, 35, 35};  // device list
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -87,8 +88,7 @@ void Tfmain::FormCreate() {
   ui_->statuslbl->setFont(statusFont);
   ui_->DebugMnItm->menuAction()->setVisible(false);
   ui_->ListView1->header()->setStretchLastSection(false);
-  const int columnWidths[] = {130, 100, 100, 130, 35, 35};
-  for (int i = 0; i < 6; ++i) ui_->ListView1->setColumnWidth(i, columnWidths[i]);
+  for (int i = 0; i < 6; ++i) ui_->ListView1->setColumnWidth(i, kColumnWidths[i]);
   ui_->BitBtn7->setIcon(ToolbarIcon(TToolbarIcon::AddObject));
   ui_->BitBtn8->setIcon(ToolbarIcon(TToolbarIcon::DeleteObject));
   ui_->BitBtn9->setIcon(ToolbarIcon(TToolbarIcon::Rename));
@@ -98,6 +98,8 @@ void Tfmain::FormCreate() {
   for (QPushButton* button : {ui_->BitBtn7, ui_->BitBtn8, ui_->BitBtn9, ui_->BitBtn4, ui_->BitBtn6, ui_->BitBtn5}) {
     button->setIconSize(QSize(24, 24));
   }
+
+  setWindowIcon(ApplicationIcon());
 
   TimeoutTimer = new QTimer(this);
   TimeoutTimer->setObjectName(QStringLiteral("TimeoutTimer"));
@@ -337,7 +339,10 @@ QString Tfmain::Caption() const { return QString::fromUtf8(kCaption); }
 
 // --- IDeviceView ---
 
-void Tfmain::ClearDevices() { ui_->ListView1->clear(); }
+void Tfmain::ClearDevices() {
+  ui_->ListView1->clear();
+  for (int i = 0; i < 6; ++i) ui_->ListView1->setColumnWidth(i, kColumnWidths[i]);
+}
 
 void Tfmain::AddDevice(const protocol::TDeviceRow& row) {
   auto* item = new QTreeWidgetItem(ui_->ListView1);
@@ -346,6 +351,18 @@ void Tfmain::AddDevice(const protocol::TDeviceRow& row) {
     item->setText(i, Q(*fields[i]));
     item->setToolTip(i, Q(*fields[i]));
   }
+  // A MAC address or version cut short is of no use: such a column widens
+  // to its text, and the host name column gives the room back.
+  QTreeWidget* list = ui_->ListView1;
+  for (int column : {1, 2, 4, 5}) {
+    const int needed = list->fontMetrics().horizontalAdvance(item->text(column)) + 14;
+    if (needed > list->columnWidth(column)) list->setColumnWidth(column, needed);
+  }
+  int total = 0;
+  for (int column = 0; column < 6; ++column) total += list->columnWidth(column);
+  const int excess = total - list->viewport()->width();
+  constexpr int kNarrowestHost = 70;
+  if (excess > 0) list->setColumnWidth(3, std::max(kNarrowestHost, list->columnWidth(3) - excess));
 }
 
 void Tfmain::ShowStatusPanel(const protocol::TStatusPanel& panel) {

@@ -101,4 +101,27 @@ QIcon ToolbarIcon(TToolbarIcon which) {
   return icon;
 }
 
+QIcon ApplicationIcon() {
+  QPixmap pixmap(64, 64);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawRoundedRect(QRectF(4, 10, 44, 30), 4, 4);
+  const QColor lights[] = {QColor(111, 220, 140), QColor(111, 220, 140), QColor(240, 200, 90)};
+  for (int i = 0; i < 3; ++i) {
+    p.setBrush(lights[i]);
+    p.drawEllipse(QPointF(13 + 10 * i, 19), 3, 3);
+  }
+  Sheet(p, QRectF(28, 24, 32, 36));
+  p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(34, 34), QPointF(54, 34));
+  p.drawLine(QPointF(34, 42), QPointF(54, 42));
+  p.setPen(QPen(kGreen, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF({QPointF(44, 52), QPointF(48, 56), QPointF(56, 46)}));
+  p.end();
+  return QIcon(pixmap);
+}
+
 }  // namespace zkv::app

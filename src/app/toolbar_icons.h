@@ -9,5 +9,7 @@ namespace zkv::app {
 enum class TToolbarIcon { AddObject, DeleteObject, Rename, AddParameter, DeviceCommands, Apply };
 
 QIcon ToolbarIcon(TToolbarIcon which);
+// The program's own icon: a controller and a checked configuration sheet.
+QIcon ApplicationIcon();
 
 }  // namespace zkv::app
