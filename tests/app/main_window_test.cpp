@@ -316,9 +316,8 @@ TEST_F(MainWindowTest, TheSaveDialogOpensFromTheMenuWithTheCurrentLanguage) {
   });
   Find<QAction>("ConfigSaveFilesMnItm")->trigger();
   EXPECT_FALSE(form.isVisible());
-  EXPECT_FALSE(title.isEmpty());
-  EXPECT_NE(title, QStringLiteral("Сохранение "));
-  EXPECT_NE(ok, QStringLiteral("Сохранить"));
+  EXPECT_EQ(title, QStringLiteral("Save configuration"));
+  EXPECT_EQ(ok, QStringLiteral("Save"));
 }
 
 TEST_F(MainWindowTest, TheReceivingThreadStopsWhenTheWindowCloses) {
