@@ -811,7 +811,10 @@ void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePa
     // line between the key's column and the items' column, which the writer's
     // own layout (items under the key's column) would read as a continuation.
     const bool continued = next < lines.size() && LeadingSpaces(lines[next]) > indent && !listItem(next);
-    scalars = FitsDashItem(itemText(j)) && !continued;
+    // The list value has no room for an item's line comment: such a list is
+    // read item by item, and each item keeps its line as it stands.
+    const bool commented = CommentStart(ItemContent(lines[j], LeadingSpaces(lines[j]))) != std::string_view::npos;
+    scalars = FitsDashItem(itemText(j)) && !continued && !commented;
   }
   if (!scalars) {
     sequences_.push_back(OpenSequence{node, indent, static_cast<std::size_t>(column), depth, nullptr, TText(), {}});

@@ -153,6 +153,12 @@ TEST(RoundTripText, CommentsComeBackAtTheirPlace) {
   EXPECT_EQ(Generated(*file), "---\r\n# head\r\na: 1 # tail\r\n\r\nb: \r\n  # inner\r\n  c: 2\r\n# end\r\n...\r\n");
 }
 
+// The list value has no room for a comment: such a list keeps its items as lines.
+TEST(RoundTripText, ItemCommentsOfAScalarListComeBack) {
+  auto file = Load(Text({"top:", "  k:", "    - a # first", "    - b", "  z: 2"}));
+  EXPECT_EQ(Generated(*file), "---\r\ntop: \r\n  k: \r\n  - a # first\r\n  - b\r\n  z: 2\r\n...\r\n");
+}
+
 TEST(RoundTripText, BlockIsIndentedAnewAsAWhole) {
   auto file = Load(Text({"a:", "    text: |-", "        one", "", "          two", "    b: 1"}));
   EXPECT_EQ(Generated(*file), "---\r\na: \r\n  text: |-\r\n    one\r\n\r\n      two\r\n  b: 1\r\n...\r\n");
