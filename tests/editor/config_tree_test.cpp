@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,20 @@ TEST_F(ConfigTreeTest, EntriesCarryPathLevelNodeAndFile) {
   EXPECT_EQ(tree.FindMapByPath("a:x:y:k"), nullptr);
   QTreeWidgetItem stranger;
   EXPECT_EQ(tree.FindMapByTreeNode(&stranger), nullptr);
+}
+
+// A top-level node's Path field is empty and a rename leaves the Path fields
+// below the renamed node's children as they were; the map's paths are right.
+TEST_F(ConfigTreeTest, PathsComeFromThePathListNotFromNodeFields) {
+  TYAMLFile& file = Load("net.yaml", "a:\n  x:\n    y:\n      z:\n        k: 1\n");
+  ASSERT_EQ(file.EditNode("a:x", std::nullopt, std::string("renamed")), 0);
+  tree.RebuildTrees(set.Files());
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"a", "a:renamed", "a:renamed:y", "a:renamed:y:z"}));
+  EXPECT_EQ(Outline(view), "a\n  renamed\n    y\n      z\n");
+  const TCatTreeMap* z = tree.FindMapByPath("a:renamed:y:z");
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->Node, file.FindNode("a:renamed:y:z"));
+  EXPECT_EQ(tree.FindMapByPath("a:x:y:z"), nullptr);
 }
 
 TEST_F(ConfigTreeTest, CaptionsShowVisibleNamesAndShortenOnlyTopLevelNames) {
