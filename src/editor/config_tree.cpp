@@ -1,6 +1,9 @@
 #include "editor/config_tree.h"
 
 #include <QEvent>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 #include <QPalette>
 #include <QTreeWidget>
@@ -61,7 +64,25 @@ TConfigTree::TConfigTree(QTreeWidget& view) : QObject(&view), view_(view), image
 
 bool TConfigTree::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) currentChangedSincePress_ = false;
+  if (event->type() == QEvent::ToolTip) {
+    // Only a caption the view cuts off gets a tooltip: the whole caption.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QTreeWidgetItem* item = view_.itemAt(help->pos());
+    if (item != nullptr && CaptionIsCut(*item)) {
+      QToolTip::showText(help->globalPos(), item->text(0), view_.viewport(), view_.visualItemRect(item));
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
   return QObject::eventFilter(watched, event);
+}
+
+bool TConfigTree::CaptionIsCut(const QTreeWidgetItem& item) const {
+  const int margin = view_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view_) + 1;
+  int needed = view_.fontMetrics().horizontalAdvance(item.text(0)) + 2 * margin;
+  if (!item.icon(0).isNull()) needed += view_.iconSize().width() + 2 * margin;
+  return view_.visualItemRect(&item).left() + needed > view_.viewport()->width();
 }
 
 void TConfigTree::CurrentNodeChanged(QTreeWidgetItem* current) {

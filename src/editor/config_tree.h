@@ -60,6 +60,7 @@ class TConfigTree : public QObject {
   void TreeView1Click(QTreeWidgetItem* item);
   void ShowNode(QTreeWidgetItem* item);
   void SetImage(QTreeWidgetItem* item, int iconIndex) const;
+  bool CaptionIsCut(const QTreeWidgetItem& item) const;
 
   QTreeWidget& view_;
   TTreeMap map_;

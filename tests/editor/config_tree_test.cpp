@@ -2,8 +2,11 @@
 // the node map's lookups, and which changes of the current node show a node.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
 #include <memory>
@@ -287,6 +290,27 @@ TEST_F(ConfigTreeTest, EveryChangeOfTheCurrentNodeShowsItMouseOrKeyboard) {
   // Emptying the tree shows nothing.
   tree.Clear();
   EXPECT_EQ(shown.size(), 6u);
+}
+
+TEST_F(ConfigTreeTest, OnlyCaptionsThatDoNotFitGetATooltip) {
+  const std::string rules = "net.yaml:\n  long:\n    cat_visiblename: A caption far too long for the narrow tree\n";
+  tree.BuildTree(Load("net.yaml", "short:\n  k: 1\nlong:\n  k: 1\n", rules));
+  view.resize(160, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  auto tooltipOver = [&](QTreeWidgetItem* item) {
+    // A tooltip hides after a short fade.
+    QToolTip::hideText();
+    for (int waited = 0; QToolTip::isVisible() && waited < 3000; waited += 20) QTest::qWait(20);
+    const QPoint at = view.visualItemRect(item).center();
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tooltipOver(view.topLevelItem(1)), QStringLiteral("A caption far too long for the narrow tree"));
+  EXPECT_EQ(tooltipOver(view.topLevelItem(0)), QString());
+  view.resize(600, 200);
+  EXPECT_EQ(tooltipOver(view.topLevelItem(1)), QString());
 }
 
 }  // namespace
