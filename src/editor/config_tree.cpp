@@ -2,11 +2,11 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QPalette>
 #include <QStyle>
 #include <QToolTip>
-#include <algorithm>
-#include <QPalette>
 #include <QTreeWidget>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -3,8 +3,8 @@
 // the top level appear; leaf parameters belong to the parameter panel.
 #pragma once
 
-#include <QObject>
 #include <QIcon>
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <vector>
