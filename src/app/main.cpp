@@ -4,6 +4,7 @@
 
 #include "app/edit_list_form.h"
 #include "app/main_window.h"
+#include "app/save_conf_form.h"
 
 int main(int argc, char** argv) {
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
 
   zkv::app::Tfmain fmain(zkv::app::TWindowSettings{});
   zkv::app::TFeditList editList(&fmain);
-  fmain.SetDialogs(&editList, nullptr);
+  zkv::app::TSaveConfForm saveForm(fmain.Configuration(), fmain.Prompts(), &fmain);
+  fmain.SetDialogs(&editList, &saveForm);
   fmain.show();
   return QApplication::exec();
 }

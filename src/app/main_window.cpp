@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <chrono>
+#include <ctime>
 #include <utility>
 
 #include "app/edit_list_form.h"
@@ -22,8 +23,10 @@
 #include "app/language.h"
 #include "app/language_menu.h"
 #include "app/qt_main_thread_executor.h"
+#include "app/save_conf_form.h"
 #include "app/toolbar_icons.h"
 #include "editor/config_tree.h"
+#include "model/debug_log_file.h"
 #include "protocol/instance_id.h"
 #include "protocol/local_addresses.h"
 #include "protocol/package_reader.h"
@@ -293,10 +296,21 @@ void Tfmain::LoadFileMnItmClick() {
 }
 
 void Tfmain::ConfigSaveFilesMnItmClick() {
-  static_cast<void>(saveForm_);
+  if (saveForm_ == nullptr) return;
+  ApplyDialogLanguage(saveForm_, TIniFile::FromFile(CurrentLanguageFile()), "SaveConfForm");
+  saveForm_->Open();
 }
 
-void Tfmain::savelogbtnClick() {}
+void Tfmain::savelogbtnClick() {
+  std::vector<std::string> lines;
+  const QStringList text = ui_->Memo1->toPlainText().split(QLatin1Char('\n'));
+  for (const QString& line : text) lines.push_back(line.toStdString());
+  if (text.size() == 1 && text.front().isEmpty()) lines.clear();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  if (auto error = SaveDebugLog(settings_.appDir, lines, local)) Prompts().ShowMessage(this, Caption(), Q(*error));
+}
 
 void Tfmain::AboutMnItmClick() {
   Prompts().ShowMessage(this, ui_->AboutMnItm->text().trimmed(),

@@ -60,6 +60,8 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   Tfmain& operator=(const Tfmain&) = delete;
 
   bool DebugIsOn() const { return debugIsOn_; }
+  // The modal boxes and choosers, which the dialogs share.
+  IUserPrompts& Prompts() const;
   const std::filesystem::path& AppDir() const { return settings_.appDir; }
   // The dialogs created at program start, after the main window.
   void SetDialogs(TFeditList* editList, TSaveConfForm* saveForm);
@@ -135,7 +137,6 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   // Re-arms TimeoutTimer for the exchange's download timeout, if one runs.
   void ArmTimeoutTimer();
   void StopReceiver();
-  IUserPrompts& Prompts() const;
   QString Caption() const;
 
   TWindowSettings settings_;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "model/atomic_file_write.h"
 #include "model/key_compare.h"
 #include "model/text_lines.h"
 #include "model/yaml_file.h"
@@ -419,16 +419,13 @@ std::int32_t TYAMLFile::Generate() {
 
 std::int32_t TYAMLFile::SaveToFile(const std::string& fileName, bool overwrite) {
   namespace fs = std::filesystem;
-  const bool exists = fs::exists(fs::path(fileName));
-  if (exists && !overwrite) return -4;
-  if (exists) fs::remove(fs::path(fileName));
+  if (!overwrite && fs::exists(fs::path(fileName))) return -4;
   Generate();
-  const std::string text = lines_.TerminatedByCrLf();
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::system_error(errno, std::generic_category(), "cannot write " + fileName);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::system_error(errno, std::generic_category(), "cannot write " + fileName);
+  // The old file is replaced only once the new text is wholly on disk.
+  std::error_code error;
+  if (WriteFileAtomically(fs::path(fileName), lines_.TerminatedByCrLf(), &error)) {
+    throw std::system_error(error, "cannot write " + fileName);
+  }
   return 0;
 }
 

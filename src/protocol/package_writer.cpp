@@ -1,10 +1,9 @@
 #include "protocol/package_writer.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
+#include "model/atomic_file_write.h"
 #include "protocol/configuration_set.h"
 #include "protocol/icon_strip.h"
 #include "protocol/package_header.h"
@@ -59,13 +58,7 @@ std::string BuildProject(TConfigurationSet& set) {
 
 std::optional<std::string> SaveProject(TConfigurationSet& set, const std::string& fileName) {
   if (set.Files().empty()) return std::nullopt;
-  errno = 0;
-  // Written straight to the file: a project is the size of the whole configuration.
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (out) WriteProject(set, out);
-  if (out) out.close();
-  if (!out) return "cannot write " + fileName + ": " + std::strerror(errno != 0 ? errno : EIO);
-  return std::nullopt;
+  return WriteFileAtomically(std::filesystem::path(fileName), BuildProject(set));
 }
 
 }  // namespace zkv

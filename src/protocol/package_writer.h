@@ -22,9 +22,10 @@ std::string BuildPackage(TConfigurationSet& set, std::string_view instanceId, st
 void WriteProject(TConfigurationSet& set, std::ostream& out);
 std::string BuildProject(TConfigurationSet& set);
 
-// Writes BuildProject to `fileName`, replacing it. With no configuration file
-// loaded nothing is written and no file is created. An error text (with the
-// system's reason) when the file cannot be written.
+// Writes BuildProject to `fileName`, replacing it only once the whole project
+// is written. With no configuration file loaded nothing is written and no file
+// is created (an existing one stays). An error text (with the system's
+// reason) when the file cannot be written; the previous file is kept then.
 std::optional<std::string> SaveProject(TConfigurationSet& set, const std::string& fileName);
 
 }  // namespace zkv

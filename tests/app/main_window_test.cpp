@@ -14,15 +14,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 #include <memory>
 #include <string>
 
 #include "app/main_window.h"
+#include "app/save_conf_form.h"
 #include "protocol/configuration_view.h"
 #include "protocol/package_writer.h"
 #include "recording_prompts.h"
@@ -291,6 +296,48 @@ TEST_F(MainWindowTest, DefaultLngSetsCaptionsAndTextsAtStartAndTheLanguageMenuSw
   EXPECT_EQ(Find<QMenu>("NtWrkMnItm")->title(), QStringLiteral("Network"));
   EXPECT_EQ(w.Exchange().Texts().StatusWaitParams, "Receiving configuration");
   EXPECT_EQ(w.CurrentLanguageFile(), root / "app" / "lang" / "English.lng");
+}
+
+TEST_F(MainWindowTest, TheLogIsSavedBesideTheProgramUnderTheMomentsName) {
+  std::ofstream(root / "app" / "options.conf") << "[Interface]\nDebugIsOn=1\n";
+  Tfmain& w = Open();
+  w.WriteDebugLog("first line");
+  w.WriteDebugLog("second line");
+  Find<QPushButton>("savelogbtn")->click();
+  EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
+  std::vector<fs::path> logs;
+  for (const auto& entry : fs::directory_iterator(root / "app")) {
+    if (entry.path().string().ends_with("-log.log")) logs.push_back(entry.path());
+  }
+  ASSERT_EQ(logs.size(), 1u);
+  // DD_MM_YYYY_hh_mm_ss-log.log
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d-log\\.log$"))
+                  .match(QString::fromStdString(logs[0].filename().string()))
+                  .hasMatch())
+      << logs[0];
+  std::ifstream in(logs[0], std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "first line\r\nsecond line\r\n");
+}
+
+TEST_F(MainWindowTest, TheSaveDialogOpensFromTheMenuWithTheCurrentLanguage) {
+  fs::create_directories(root / "app" / "lang");
+  fs::copy_file(fs::path(ZKV_SOURCE_DIR) / "lang/English.lng", root / "app" / "lang" / "English.lng");
+  Tfmain& w = Open();
+  TSaveConfForm form(w.Configuration(), w.Prompts(), &w);
+  w.SetDialogs(nullptr, &form);
+  w.ApplyLanguageFile("English");
+  QString title;
+  QString ok;
+  QTimer::singleShot(0, &form, [&] {
+    title = form.windowTitle();
+    ok = form.findChild<QPushButton*>(QStringLiteral("OKbtn"))->text();
+    form.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
+  });
+  Find<QAction>("ConfigSaveFilesMnItm")->trigger();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(title, QStringLiteral("Save configuration"));
+  EXPECT_EQ(ok, QStringLiteral("Save"));
 }
 
 TEST_F(MainWindowTest, TheReceivingThreadStopsWhenTheWindowCloses) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../common/file_size_limit.h"
 #include "protocol/configuration_set.h"
 #include "protocol/container_reader.h"
 #include "protocol/icon_strip.h"
@@ -104,6 +105,9 @@ TEST(ProjectFile, NothingLoadedWritesNoFile) {
   const std::string path = (folder.Path() / "p.quilm").string();
   EXPECT_FALSE(SaveProject(empty, path));
   EXPECT_FALSE(std::filesystem::exists(path));
+  const std::string existing = folder.Write("old.quilm", "older project");
+  EXPECT_FALSE(SaveProject(empty, existing));
+  EXPECT_EQ(folder.Read("old.quilm"), "older project");  // an existing project is not touched
   const auto error = SaveProject(empty, (folder.Path() / "missing" / "p.quilm").string());
   EXPECT_FALSE(error);  // nothing to write is no failure
 
@@ -114,6 +118,25 @@ TEST(ProjectFile, NothingLoadedWritesNoFile) {
   const auto failed = SaveProject(set, (folder.Path() / "missing" / "p.quilm").string());
   ASSERT_TRUE(failed);
   EXPECT_NE(failed->find("No such file or directory"), std::string::npos) << *failed;
+}
+
+TEST(ProjectFile, AFailedSaveKeepsThePreviousProject) {
+  TTempFolder folder;
+  folder.Write("net.yaml", kNetText);
+  TRecordingView view;
+  TConfigurationSet set;
+  ASSERT_FALSE(set.LoadFolder(folder.Path(), view));
+  const std::string old = "an older project";
+  const std::string path = folder.Write("p.quilm", old);
+  std::optional<std::string> error;
+  {
+    const TFileSizeLimit limit(old.size() + 1);
+    error = SaveProject(set, path);
+  }
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, "cannot write " + path + ": File too large");
+  EXPECT_EQ(folder.Read("p.quilm"), old);
+  EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string>{"net.yaml", "p.quilm"}));  // no temporary file
 }
 
 // What is loaded when a project is opened: the user's configuration is gone either way.

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "../common/temp_folder.h"
 #include "model/file_record.h"
 #include "model/yaml_file.h"
 #include "protocol/command_record.h"
@@ -118,37 +119,5 @@ inline std::vector<std::string> Names(const TConfigurationSet& set) {
   for (const auto& f : set.Files()) names.push_back(f->FileName());
   return names;
 }
-
-// A fresh folder for one test, removed afterwards.
-class TTempFolder {
- public:
-  TTempFolder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("zkv-protocol-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::string Write(const std::string& name, std::string_view bytes) const {
-    const auto p = path_ / name;
-    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return p.string();
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::filesystem::path path_;
-  static inline int counter_ = 0;
-};
 
 }  // namespace zkv::test

@@ -1,13 +1,11 @@
 #include "devsim/device_folder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "model/atomic_file_write.h"
 #include "model/file_record.h"
 #include "protocol/container_reader.h"
 #include "protocol/file_name_check.h"
@@ -144,20 +142,7 @@ std::optional<std::vector<TReceivedFile>> TDeviceFolder::ReadPackage(std::string
 
 std::optional<std::string> TDeviceFolder::WriteFiles(const std::vector<TReceivedFile>& files) const {
   for (const TReceivedFile& file : files) {
-    const std::filesystem::path target = folder_ / file.name;
-    const std::filesystem::path temporary = folder_ / ("." + file.name + ".part-" + std::to_string(::getpid()));
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(file.text.data(), static_cast<std::streamsize>(file.text.size()));
-      out.flush();
-      if (!out) return "cannot write " + temporary.string() + ": " + std::strerror(errno);
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-      std::filesystem::remove(temporary, ec);
-      return "cannot replace " + target.string();
-    }
+    if (auto error = WriteFileAtomically(folder_ / file.name, file.text)) return error;
   }
   return std::nullopt;
 }
