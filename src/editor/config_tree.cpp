@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QPalette>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
@@ -41,12 +42,26 @@ std::string_view LastSegment(std::string_view path) {
   return colon == std::string_view::npos ? path : path.substr(colon + 1);
 }
 
+// Every row as high as a row with an image, whether it has one or not.
+class TImageRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QWidget* view = option.widget;
+    const int margin = view == nullptr ? 1 : view->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, view) + 1;
+    size.setHeight(std::max(size.height(), kTreeIconSize + 2 * margin));
+    return size;
+  }
+};
+
 }  // namespace
 
 TConfigTree::TConfigTree(QTreeWidget& view) : QObject(&view), view_(view), imageList3_(LoadImageList3()) {
   view_.setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_.setRootIsDecorated(true);
   view_.setIconSize(QSize(kTreeIconSize, kTreeIconSize));
+  view_.setItemDelegate(new TImageRowDelegate(&view_));
   view_.setUniformRowHeights(true);
   // The selection shows only while the tree has the focus.
   QPalette palette = view_.palette();

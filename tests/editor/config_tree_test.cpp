@@ -214,6 +214,16 @@ TEST_F(ConfigTreeTest, IconsComeFromImageList3DrawnAt24Pixels) {
   EXPECT_EQ(image(a->child(0)->icon(0)), image(tree.ImageList3()[9]));
   EXPECT_TRUE(a->child(1)->icon(0).isNull());        // no cat_iconindex
   EXPECT_TRUE(view.topLevelItem(1)->icon(0).isNull());  // an index past the strip
+
+  // Every row is as high as one with an image, also when the first has none.
+  tree.Clear();
+  tree.BuildTree(Load("net.yaml", "far:\n  k: 1\na:\n  x:\n    k: 1\n"));
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(view.topLevelItem(0)->icon(0).isNull());
+  ASSERT_FALSE(view.topLevelItem(1)->icon(0).isNull());
+  EXPECT_GE(view.visualItemRect(view.topLevelItem(0)).height(), 24);
+  EXPECT_EQ(view.visualItemRect(view.topLevelItem(0)).height(), view.visualItemRect(view.topLevelItem(1)).height());
 }
 
 TEST_F(ConfigTreeTest, TwoFilesWithTheSamePathsKeepTheirOwnNodes) {
