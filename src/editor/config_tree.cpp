@@ -48,9 +48,7 @@ class TImageRowDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const QWidget* view = option.widget;
-    const int margin = view == nullptr ? 1 : view->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, view) + 1;
-    size.setHeight(std::max(size.height(), kTreeIconSize + 2 * margin));
+    size.setHeight(std::max(size.height(), kTreeIconSize + 2));
     return size;
   }
 };
