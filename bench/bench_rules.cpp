@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/yaml_file.h"
+#include "sectioned_config.h"
 #include "validation/script_host.h"
 
 namespace {
@@ -21,64 +22,18 @@ namespace {
 using zkv::TCatYAMLNestedObject;
 using zkv::TYAMLFile;
 
-constexpr int kSections = 50;
-constexpr int kLiteralKeys = 7;                                 // per section
-constexpr int kSlots = 392;                                     // macro-matched keys per section
-constexpr int kKeyNodes = kSections * (1 + kLiteralKeys + kSlots);  // 20,000
-constexpr const char* kFileName = "device.yaml";
-
-std::string SectionName(int i) { return "section" + std::string(i < 10 ? "0" : "") + std::to_string(i); }
-
-// 40 lines per section: the section with four attributes, seven literal keys
-// with three attributes each, and one macro key with six; 2,000 lines in all
-// before the scripts.
-std::string RulesText() {
-  std::string text = std::string(kFileName) + ":\n";
-  for (int s = 0; s < kSections; ++s) {
-    text += "  " + SectionName(s) + ":\n";
-    text += "    cat_visiblename: Section " + std::to_string(s) + "\n";
-    text += "    cat_iconindex: 3\n";
-    text += "    cat_hint: Generated section\n";
-    text += "    cat_parameters: key0,key1,key2,key3,key4,key5,key6,slot$INT(1..4094)\n";
-    for (int k = 0; k < kLiteralKeys; ++k) {
-      text += "    key" + std::to_string(k) + ":\n";
-      text += "      cat_type: int\n";
-      text += "      cat_range: 0,1000\n";
-      text += "      cat_hint: Literal key " + std::to_string(k) + "\n";
-    }
-    text += "    slot$INT(1..4094):\n";
-    text += "      cat_type: int\n";
-    text += "      cat_range: 0,65535\n";
-    text += "      cat_visiblename: Slot $PARENTMACRO\n";
-    text += "      cat_required: false\n";
-    text += "      cat_hint: Numbered slot\n";
-    text += "      cat_defval: 0\n";
-  }
-  text += "configurator:\n";
-  text += "  scripts:\n";
-  text += "    none: |\n";
-  text += "      begin\n";
-  text += "      end.\n";
-  return text;
-}
-
-std::string ConfigText() {
-  std::string text;
-  for (int s = 0; s < kSections; ++s) {
-    text += SectionName(s) + ":\n";
-    for (int k = 0; k < kLiteralKeys; ++k) text += "  key" + std::to_string(k) + ": " + std::to_string(k * 10) + "\n";
-    for (int n = 1; n <= kSlots; ++n) text += "  slot" + std::to_string(n) + ": " + std::to_string(n * 7) + "\n";
-  }
-  return text;
-}
+constexpr int kSections = zkv::bench::kSectionCount;
+constexpr int kSlots = zkv::bench::kSectionSlots;
+constexpr int kKeyNodes = zkv::bench::kSectionedKeyNodes;  // 20,000
+constexpr const char* kFileName = zkv::bench::kSectionedFileName;
 
 const std::string& Rules() {
-  static const std::string text = RulesText();
+  static const std::string text = zkv::bench::GenerateSectionedRules();
   return text;
 }
 
 const std::string& Config() {
-  static const std::string text = ConfigText();
+  static const std::string text = zkv::bench::GenerateSectionedConfig();
   return text;
 }
 

@@ -171,3 +171,30 @@ BEGIN {
   row("Unpack: LoadProject + SaveAsFiles, ms", sprintf("%.1f", unpack), "<= 150 ms", verdict(unpack <= 150))
   row("Compress (best level) + decompress of the container, MB/s", sprintf("%.1f", zlib / 1e6), ">= 20 MB/s", verdict(zlib >= 20e6))
 }'
+
+# --- Editor tree: BuildTree offscreen of the 20,000-node configuration, of a
+# generated 20,000-line device configuration and of 20,000 shown objects ---
+if grep -q '^ZKV_BUILD_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
+  echo
+  cmake --build "$build" -j "$jobs" --target bench_tree
+  echo "bench: bench_tree (${repetitions} repetitions)"
+  QT_QPA_PLATFORM=offscreen "${pin[@]}" "$build/bench/bench_tree" "${gb_flags[@]}" >"$out/bench_tree.csv" 2>/dev/null
+  tree=$out/bench_tree.csv
+  build_sectioned=$(median "$tree" BM_BuildTree/0/manual_time 3)
+  build_generated=$(median "$tree" BM_BuildTree/1/manual_time 3)
+  build_objects=$(median "$tree" BM_BuildTree/2/manual_time 3)
+  rebuild_objects=$(median "$tree" BM_RebuildTrees/2 4)
+  awk -v a="$build_sectioned" -v b="$build_generated" -v c="$build_objects" -v d="$rebuild_objects" '
+function verdict(ok) { return ok ? "met" : "MISSED" }
+function row(figure, value, target, status) { printf "| %-58s | %12s | %-14s | %-6s |\n", figure, value, target, status }
+BEGIN {
+  print "Editor tree, offscreen; times are CPU time."
+  print ""
+  row("Figure", "Value", "Target", "")
+  row("----------------------------------------------------------", "------------", "--------------", "------")
+  row("BuildTree, 20,000-node configuration (50 shown), ms", sprintf("%.2f", a), "<= 300 ms", verdict(a <= 300))
+  row("BuildTree, generated 20,000 lines (5,084 shown), ms", sprintf("%.2f", b), "<= 300 ms", verdict(b <= 300))
+  row("BuildTree, 20,000 shown objects, ms", sprintf("%.2f", c), "<= 300 ms", verdict(c <= 300))
+  row("RebuildTrees of a shown tree, 20,000 shown objects, ms", sprintf("%.2f", d), "", "")
+}'
+fi

@@ -25,6 +25,7 @@
 #include "app/qt_main_thread_executor.h"
 #include "app/save_conf_form.h"
 #include "app/toolbar_icons.h"
+#include "editor/config_tree.h"
 #include "model/debug_log_file.h"
 #include "protocol/instance_id.h"
 #include "protocol/local_addresses.h"
@@ -103,6 +104,7 @@ void Tfmain::FormCreate() {
   }
 
   setWindowIcon(ApplicationIcon());
+  tree_ = new editor::TConfigTree(*ui_->TreeView1);
 
   TimeoutTimer = new QTimer(this);
   TimeoutTimer->setObjectName(QStringLiteral("TimeoutTimer"));
@@ -253,8 +255,7 @@ void Tfmain::authcnclbtnClick() {
   ui_->Edit2->clear();
   exchange_->CancelLogin();
   // Nothing was sent: the user goes on editing what the tree showed.
-  ClearEditor();
-  for (const auto& file : set_.Files()) BuildTree(*file);
+  RebuildTrees();
 }
 
 void Tfmain::errokbtnClick() { exchange_->AcknowledgeError(); }
@@ -446,7 +447,7 @@ void Tfmain::ClearExchangeStatus() { ui_->statuslbl->clear(); }
 
 void Tfmain::ClearEditor() {
   ui_->ScrollBox1->hide();
-  ui_->TreeView1->clear();
+  tree_->Clear();
   shownPath_.clear();
   ui_->Label2->clear();
   for (QPushButton* button : {ui_->BitBtn4, ui_->BitBtn5, ui_->BitBtn7, ui_->BitBtn8, ui_->BitBtn9}) {
@@ -454,20 +455,14 @@ void Tfmain::ClearEditor() {
   }
 }
 
-// Until the editor's tree arrives, a loaded file shows its top-level sections.
-void Tfmain::BuildTree(TYAMLFile& file) {
-  auto* fileItem = new QTreeWidgetItem(ui_->TreeView1);
-  fileItem->setText(0, Q(file.FileName()));
-  for (std::size_t i = 0; i < file.Roots().size(); ++i) {
-    const TCatYAMLNestedObject* root = file.Roots()[i];
-    if (root->Name.view().empty()) continue;
-    auto* item = new QTreeWidgetItem(fileItem);
-    const std::string_view visible = root->Rule().VisibleName.view();
-    item->setText(0, Q(visible.empty() ? root->Name.view() : visible));
-  }
+void Tfmain::BuildTree(TYAMLFile& file) { tree_->BuildTree(file); }
+
+void Tfmain::RebuildTrees() {
+  ClearEditor();
+  tree_->RebuildTrees(set_.Files());
 }
 
-bool Tfmain::TreeIsEmpty() const { return ui_->TreeView1->topLevelItemCount() == 0; }
+bool Tfmain::TreeIsEmpty() const { return tree_->IsEmpty(); }
 
 void Tfmain::ClearShownPath() {
   shownPath_.clear();

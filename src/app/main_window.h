@@ -31,6 +31,10 @@ namespace Ui {
 class Tfmain;
 }
 
+namespace zkv::editor {
+class TConfigTree;
+}
+
 namespace zkv::app {
 
 class TQtMainThreadExecutor;
@@ -106,6 +110,10 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   void BuildTree(TYAMLFile& file) override;
   bool TreeIsEmpty() const override;
   void ClearShownPath() override;
+  // After a change of the model's structure: the panel cleared, the tree and
+  // its map built again from every file, nothing selected.
+  void RebuildTrees();
+  editor::TConfigTree& Tree() { return *tree_; }
 
   TConfigurationSet& Configuration() { return set_; }
   protocol::TDeviceExchange& Exchange() { return *exchange_; }
@@ -139,6 +147,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   std::vector<QPixmap> ImageList1;  // the device's icons
   bool debugIsOn_ = false;
   TLanguageMenu* languageMenu_ = nullptr;  // owned by ComboBox1
+  editor::TConfigTree* tree_ = nullptr;    // owned by TreeView1
   protocol::TExchangeTexts texts_;         // the "Messages" of the current language
   std::string shownPath_;
 

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 #include <memory>
@@ -94,6 +95,25 @@ class MainWindowTest : public ::testing::Test {
     auto* tree = Find<QTreeWidget>("TreeView1");
     for (int i = 0; i < tree->topLevelItemCount(); ++i) captions.append(tree->topLevelItem(i)->text(0));
     return captions;
+  }
+
+  // The demo's objects in file order (network, services, system), by their visible names.
+  static QStringList DemoTopLevelCaptions() {
+    return QString::fromUtf8("Сетевые интерфейсы|Серверы верхнего уровня|Маршруты|Службы|Пользователи|"
+                             "Общие настройки|Синхронизация времени|Журнал")
+        .split('|');
+  }
+
+  // The whole tree as indented captions, one line per node.
+  std::string Outline() const {
+    std::string out;
+    std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* item, int depth) {
+      out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + item->text(0).toStdString() + "\n";
+      for (int i = 0; i < item->childCount(); ++i) add(item->child(i), depth + 1);
+    };
+    auto* tree = Find<QTreeWidget>("TreeView1");
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) add(tree->topLevelItem(i), 0);
+    return out;
   }
 
   fs::path root;
@@ -361,13 +381,13 @@ TEST_F(MainWindowTest, AFolderLoadsAfterTheChoiceAndACancelledChoiceKeepsIt) {
   const std::size_t files = w.Configuration().Files().size();
   ASSERT_GE(files, 2u);
   ASSERT_NE(w.Configuration().Rules(), nullptr);
-  EXPECT_EQ(TopLevelCaptions().size(), static_cast<int>(files));
+  EXPECT_EQ(TopLevelCaptions(), DemoTopLevelCaptions());
   EXPECT_FALSE(TopLevelCaptions().contains(QStringLiteral("configurator.yaml")));
 
   // Cancelled: the loaded configuration and its tree stay.
   Find<QAction>("LoadFilesMnItm")->trigger();
   EXPECT_EQ(w.Configuration().Files().size(), files);
-  EXPECT_EQ(TopLevelCaptions().size(), static_cast<int>(files));
+  EXPECT_EQ(TopLevelCaptions(), DemoTopLevelCaptions());
 
   Find<QAction>("ConfigCloseMnItm")->trigger();
   EXPECT_TRUE(w.Configuration().Files().empty());
@@ -391,12 +411,60 @@ TEST_F(MainWindowTest, AProjectLoadsThroughTheChooserWithBothFilters) {
   EXPECT_EQ(prompts.lastFilters, QStringLiteral("Quilm Projects (*.quilm);;YAML Files (*.yaml)"));
   const std::size_t files = w.Configuration().Files().size();
   EXPECT_GE(files, 2u);
-  EXPECT_EQ(TopLevelCaptions().size(), static_cast<int>(files));
+  EXPECT_EQ(TopLevelCaptions(), DemoTopLevelCaptions());
   // Loading a project never offers Save and Apply: it is not a device's configuration.
   EXPECT_FALSE(Find<QPushButton>("savebtn")->isEnabled());
 
   Find<QAction>("LoadFileMnItm")->trigger();  // cancelled
   EXPECT_EQ(w.Configuration().Files().size(), files);
+}
+
+TEST_F(MainWindowTest, TheDemoTreeShowsObjectsAndListItemsAndARebuildStartsOver) {
+  Tfmain& w = Open();
+  prompts.folders = {QString::fromStdString(DemoFolder().string())};
+  Find<QAction>("LoadFilesMnItm")->trigger();
+  const std::string outline =
+      "Сетевые интерфейсы\n"
+      "  Порт ETH0 (станционная шина)\n"
+      "    Виртуальные сети\n"
+      "      VLAN 10 (управление)\n"
+      "      VLAN 20\n"
+      "  Порт ETH1 (шина процесса)\n"
+      "Серверы верхнего уровня\n"
+      "Маршруты\n"
+      "  Статические маршруты\n"
+      "  - destination: 10.30.0.0/16\n"
+      "  - destination: 10.40.0.0/16\n"
+      "Службы\n"
+      "  Веб-интерфейс\n"
+      "  Modbus TCP\n"
+      "  Агент SNMP\n"
+      "Пользователи\n"
+      "Общие настройки\n"
+      "Синхронизация времени\n"
+      "Журнал\n"
+      "  targets\n";
+  EXPECT_EQ(Outline(), outline);
+  auto* tree = Find<QTreeWidget>("TreeView1");
+  EXPECT_FALSE(tree->topLevelItem(0)->icon(0).isNull());
+  EXPECT_EQ(tree->iconSize(), QSize(24, 24));
+  EXPECT_EQ(tree->currentItem(), nullptr);
+  EXPECT_FALSE(w.TreeIsEmpty());
+
+  tree->expandAll();
+  tree->setCurrentItem(tree->topLevelItem(2)->child(1));
+  for (const char* name : {"BitBtn4", "BitBtn5", "BitBtn7", "BitBtn8", "BitBtn9"}) {
+    Find<QPushButton>(name)->setEnabled(true);
+  }
+  w.RebuildTrees();
+  EXPECT_EQ(Outline(), outline);
+  EXPECT_EQ(tree->currentItem(), nullptr);
+  EXPECT_TRUE(tree->selectedItems().isEmpty());
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) EXPECT_FALSE(tree->topLevelItem(i)->isExpanded()) << i;
+  for (const char* name : {"BitBtn4", "BitBtn5", "BitBtn7", "BitBtn8", "BitBtn9"}) {
+    EXPECT_FALSE(Find<QPushButton>(name)->isEnabled()) << name;
+  }
+  EXPECT_TRUE(Find<QLabel>("Label2")->text().isEmpty());
 }
 
 }  // namespace

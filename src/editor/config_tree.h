@@ -1,0 +1,74 @@
+// TConfigTree: the tree view TreeView1 over the loaded configuration files
+// and its TreeMap. Only nodes with children and the list items of nodes below
+// the top level appear; leaf parameters belong to the parameter panel.
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "editor/tree_map.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zkv {
+class TYAMLFile;
+}
+
+namespace zkv::editor {
+
+class TConfigTree : public QObject {
+ public:
+  // Called with the entry of the tree node whose parameters are to be shown.
+  using ShowNodeHandler = std::function<void(const TCatTreeMap&)>;
+
+  // Owned by `view`, as a child object.
+  explicit TConfigTree(QTreeWidget& view);
+  TConfigTree(const TConfigTree&) = delete;
+  TConfigTree& operator=(const TConfigTree&) = delete;
+
+  // Fired whenever the current node changes, by mouse or keyboard, and on a
+  // click on the node already current: what the panel shows and what the
+  // tree buttons act on never part.
+  void SetShowNode(ShowNodeHandler handler) { showNode_ = std::move(handler); }
+
+  // Appends the tree nodes of one file at the end of the root level and
+  // their entries at the end of the map.
+  void BuildTree(const TYAMLFile& file);
+  // Deletes every tree node and empties the map.
+  void Clear();
+  // Clear, then BuildTree for every file in order: nothing selected, every
+  // node collapsed.
+  void RebuildTrees(const std::vector<std::unique_ptr<TYAMLFile>>& files);
+
+  const TTreeMap& TreeMap() const noexcept { return map_; }
+  const TCatTreeMap* FindMapByTreeNode(const QTreeWidgetItem* node) const { return map_.FindMapByTreeNode(node); }
+  const TCatTreeMap* FindMapByPath(std::string_view path) const { return map_.FindMapByPath(path); }
+  // The entry of the current tree node, nullptr when none is current.
+  const TCatTreeMap* CurrentEntry() const;
+  bool IsEmpty() const noexcept { return map_.empty(); }
+  const std::vector<QIcon>& ImageList3() const noexcept { return imageList3_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CurrentNodeChanged(QTreeWidgetItem* current);
+  void TreeView1Click(QTreeWidgetItem* item);
+  void ShowNode(QTreeWidgetItem* item);
+  void SetImage(QTreeWidgetItem* item, int iconIndex) const;
+  bool CaptionIsCut(const QTreeWidgetItem& item) const;
+
+  QTreeWidget& view_;
+  TTreeMap map_;
+  std::vector<QIcon> imageList3_;
+  ShowNodeHandler showNode_;
+  // A press that changes the current node has shown it already; the click
+  // that ends the press must not show it a second time.
+  bool currentChangedSincePress_ = false;
+};
+
+}  // namespace zkv::editor
