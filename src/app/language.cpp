@@ -38,6 +38,16 @@ constexpr TCaptionRow kMainControls[] = {
     {"statuscapt", "Подсказка:", "StatusBar1Panel0"},
 };
 
+// The toolbar buttons show glyphs only: their hints are their words.
+constexpr TCaptionRow kMainHints[] = {
+    {"BitBtn7Hint", "Добавить объект", "BitBtn7"},
+    {"BitBtn8Hint", "Удалить объект", "BitBtn8"},
+    {"BitBtn9Hint", "Переименовать", "BitBtn9"},
+    {"BitBtn4Hint", "Добавить параметр", "BitBtn4"},
+    {"BitBtn6Hint", "Команды устройства", "BitBtn6"},
+    {"BitBtn5Hint", "Применить", "BitBtn5"},
+};
+
 constexpr TCaptionRow kMainMenu[] = {
     {"ConfigMnItmStr", "Конфигурация", "ConfigMnItm"},
     {"ConfigLoadFilesMnItmStr", "Открыть конфигурацию", "ConfigLoadFilesMnItm"},
@@ -114,6 +124,7 @@ void ApplyCaption(QWidget* root, const TIniFile& file, const TCaptionRow& row) {
 
 std::span<const TCaptionRow> MainControlCaptions() { return kMainControls; }
 std::span<const TCaptionRow> MainMenuCaptions() { return kMainMenu; }
+std::span<const TCaptionRow> MainHints() { return kMainHints; }
 std::span<const TCaptionRow> DialogCaptions() { return kDialogs; }
 std::span<const TMessageRow> MessageTexts() { return kMessages; }
 
@@ -126,6 +137,10 @@ std::string CaptionText(const TIniFile& file, const TCaptionRow& row) {
 void ApplyLanguage(QWidget* window, const TIniFile& file, protocol::TExchangeTexts& texts) {
   for (const auto& table : {MainControlCaptions(), MainMenuCaptions()})
     for (const TCaptionRow& row : table) ApplyCaption(window, file, row);
+  for (const TCaptionRow& row : MainHints()) {
+    const QString hint = ToQString(CaptionText(file, row));
+    for (QWidget* widget : window->findChildren<QWidget*>(ToQString(row.target))) widget->setToolTip(hint);
+  }
   // A key the new file lacks falls back to the default, not to the text an
   // earlier language left behind.
   const protocol::TExchangeTexts defaults;

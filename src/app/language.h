@@ -42,6 +42,8 @@ struct TMessageRow {
 // Main window controls, then its menu, in the order they are applied.
 std::span<const TCaptionRow> MainControlCaptions();
 std::span<const TCaptionRow> MainMenuCaptions();
+// Hints (tool tips) of the main window's glyph-only buttons.
+std::span<const TCaptionRow> MainHints();
 // Keys "<dialog>" (its title) and "<dialog>.<control>", read when a dialog opens.
 std::span<const TCaptionRow> DialogCaptions();
 // Defaults are those of a default-constructed TExchangeTexts.

@@ -211,7 +211,7 @@ TEST(EnglishLanguageFileTest, TranslatesEveryKey) {
     EXPECT_TRUE(file.HasKey(section, key)) << section << " " << key;
     EXPECT_NE(file.ReadString(section, key, ""), "") << section << " " << key;
   };
-  for (const auto& table : {MainControlCaptions(), MainMenuCaptions(), DialogCaptions()}) {
+  for (const auto& table : {MainControlCaptions(), MainMenuCaptions(), MainHints(), DialogCaptions()}) {
     for (const TCaptionRow& row : table) {
       expectTranslated(kControlsSection, row.key);
       if (!row.preferredKey.empty()) expectTranslated(kControlsSection, row.preferredKey);

@@ -284,6 +284,7 @@ TEST_F(MainWindowTest, DefaultLngSetsCaptionsAndTextsAtStartAndTheLanguageMenuSw
   EXPECT_EQ(Find<QMenu>("NtWrkMnItm")->title(), QStringLiteral("Сеть "));  // not in the file: the default
   EXPECT_EQ(Find<QPushButton>("clsbtn")->text(), QStringLiteral("Выход"));
   EXPECT_EQ(w.Exchange().Texts().StatusWaitParams, "Fetching");
+  EXPECT_EQ(Find<QPushButton>("BitBtn7")->toolTip(), QStringLiteral("Добавить объект"));
 
   // The Language menu lists the file found in a subfolder; choosing it applies it at once.
   QAction* english = nullptr;
@@ -294,6 +295,7 @@ TEST_F(MainWindowTest, DefaultLngSetsCaptionsAndTextsAtStartAndTheLanguageMenuSw
   english->trigger();
   EXPECT_EQ(Find<QPushButton>("rfrshbtn")->text(), QStringLiteral("Discover"));
   EXPECT_EQ(Find<QMenu>("NtWrkMnItm")->title(), QStringLiteral("Network"));
+  EXPECT_EQ(Find<QPushButton>("BitBtn7")->toolTip(), QStringLiteral("Add object"));
   EXPECT_EQ(w.Exchange().Texts().StatusWaitParams, "Receiving configuration");
   EXPECT_EQ(w.CurrentLanguageFile(), root / "app" / "lang" / "English.lng");
 }
