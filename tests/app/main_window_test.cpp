@@ -28,27 +28,14 @@
 
 #include "app/main_window.h"
 #include "app/save_conf_form.h"
-#include "protocol/configuration_view.h"
 #include "protocol/package_writer.h"
+#include "../protocol/protocol_test_util.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-class NullConfigurationView : public IConfigurationView {
- public:
-  void ShowStatus(std::string_view) override {}
-  void ShowMessage(std::string_view) override {}
-  void SetCaption(std::string_view) override {}
-  void EnableDeviceCommands() override {}
-  void ClearExchangeStatus() override {}
-  void ClearEditor() override {}
-  void BuildTree(TYAMLFile&) override {}
-  bool TreeIsEmpty() const override { return true; }
-  void ClearShownPath() override {}
-};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -403,7 +390,7 @@ TEST_F(MainWindowTest, AProjectLoadsThroughTheChooserWithBothFilters) {
   const fs::path project = root / "demo.quilm";
   {
     TConfigurationSet set;
-    NullConfigurationView quiet;
+    zkv::test::TRecordingView quiet;
     ASSERT_FALSE(set.LoadFolder(DemoFolder(), quiet));
     ASSERT_FALSE(SaveProject(set, project.string()));
   }
