@@ -332,16 +332,18 @@ void Tfmain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+// The reader itself stays until the window goes: the exchange reads data
+// messages through it.
 void Tfmain::StopReceiver() {
-  if (reader_ == nullptr) return;
+  if (reader_ == nullptr || receiverStopped_) return;
   reader_->Stop();
-  reader_.reset();
+  receiverStopped_ = true;
 }
 
 void Tfmain::FormDestroy() {
   // The thread first, while everything it could still hand over to exists.
   TimeoutTimer->stop();
-  if (reader_ != nullptr) reader_->Stop();
+  StopReceiver();
   ClearEditor();
   set_.FreeConfiguration();
   exchange_.reset();

@@ -120,7 +120,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   protocol::TDispatcher& Dispatcher() { return *dispatcher_; }
   protocol::TTransport& Transport() { return *transport_; }
   // Whether the receiving thread has stopped (after close).
-  bool ReceiverStopped() const { return reader_ == nullptr; }
+  bool ReceiverStopped() const { return receiverStopped_; }
   const std::vector<QPixmap>& DeviceIcons() const { return ImageList1; }
   const std::string& ShownPath() const { return shownPath_; }
 
@@ -146,6 +146,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   QTimer* TimeoutTimer = nullptr;
   std::vector<QPixmap> ImageList1;  // the device's icons
   bool debugIsOn_ = false;
+  bool receiverStopped_ = false;
   TLanguageMenu* languageMenu_ = nullptr;  // owned by ComboBox1
   editor::TConfigTree* tree_ = nullptr;    // owned by TreeView1
   protocol::TExchangeTexts texts_;         // the "Messages" of the current language
