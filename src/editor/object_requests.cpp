@@ -5,10 +5,8 @@
 #include "model/yaml_file.h"
 
 namespace zkv::editor {
-namespace {
 
-// Replaced by the panel's EncodeControlName once that lands.
-std::string EncodeName(std::string_view name) {
+std::string EncodeParamName(std::string_view name) {
   static constexpr std::pair<char, std::string_view> kMarkers[] = {
       {'-', "_DEFICE_"}, {'/', "_SLASH_"}, {'\\', "_BLASH_"}, {'|', "_VLASH_"},        {':', "_DDOT_"},
       {'.', "_DOT_"},    {' ', "_SPACE_"}, {'(', "_BRACKETOPEN_"}, {')', "_BRACKETCLOSE_"}, {'$', "_DOLLAR_"}};
@@ -23,6 +21,8 @@ std::string EncodeName(std::string_view name) {
   }
   return out;
 }
+
+namespace {
 
 // The child `key` of a rules node as a path lookup finds it: the first child
 // that matches loosely, taken only when its key is exactly `key`.
@@ -54,7 +54,7 @@ const TCatYAMLNestedObject* RuleNodeOf(const TYAMLFile& file, std::string_view p
 
 }  // namespace
 
-std::string AddMenuName(std::string_view name) { return "add" + EncodeName(name); }
+std::string AddMenuName(std::string_view name) { return "add" + EncodeParamName(name); }
 
 TDoAddParamS AddParameterRequest(const TYAMLFile& file, std::string_view path,
                                  const std::vector<std::string>& missingParams) {
