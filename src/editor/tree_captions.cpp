@@ -10,13 +10,14 @@ namespace zkv::editor {
 std::string NodeCaption(const TCatYAMLNestedObject& node, bool topLevel) {
   const std::string_view visible = node.Rule().VisibleName.view();
   if (!visible.empty()) return std::string(visible);
-  std::string name = node.Name.str();
-  if (!topLevel) return name;
+  if (!topLevel) return node.Name.str();
+  return WithoutBracketedPart(node.Name.str());
+}
+
+std::string WithoutBracketedPart(std::string name) {
   const std::size_t open = name.find('(');
   const std::size_t close = name.find(')');
   if (open == std::string::npos || close == std::string::npos) return name;
-  // As many bytes as the 1-based position of the first ")", from the first
-  // "(" on: "a(1)b(22)" becomes "a(22)", "eth(123456789)" becomes "eth".
   name.erase(open, close + 1);
   return name;
 }

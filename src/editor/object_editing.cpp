@@ -1,0 +1,127 @@
+#include "editor/object_editing.h"
+
+#include <QString>
+#include <vector>
+
+#include "model/debug_log.h"
+#include "model/key_compare.h"
+#include "model/yaml_file.h"
+#include "validation/config_validator.h"
+
+namespace zkv::editor {
+namespace {
+
+TCatYAMLNestedObject Template(std::string_view name, std::string_view value, bool isArray) {
+  TCatYAMLNestedObject node;
+  node.Name = name;
+  node.Value = value;
+  node.IsArray = isArray;
+  return node;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += "\r\n";
+    text += line;
+  }
+  return text;
+}
+
+// Validates `path`; on failure logs the validator's lines and adds its text
+// to `message`. True when valid.
+bool ValidatePath(TConfigValidator& validator, TYAMLFile& file, std::string_view path, std::string& message) {
+  if (validator.Validate(file.FileName(), path, file) == 0) return true;
+  WriteDebugLog("Errors:");
+  WriteDebugLog(validator.Errors());
+  if (!message.empty()) message += "\r\n";
+  message += JoinLines(validator.Errors());
+  return false;
+}
+
+TObjectEditResult Refused(std::string_view text, bool withBox) {
+  WriteDebugLog("Errors:");
+  WriteDebugLog(text);
+  return TObjectEditResult{1, withBox ? std::string(text) : std::string(), false};
+}
+
+}  // namespace
+
+std::string ChildPath(std::string_view parentPath, std::string_view name) {
+  std::string path(parentPath);
+  if (!path.empty()) path += ':';
+  path += name;
+  return path;
+}
+
+bool IsUsableName(std::string_view name) {
+  return !name.empty() && name.find(':') == std::string_view::npos && TrimBlanks(name).size() == name.size();
+}
+
+bool PathExists(const TYAMLFile& file, std::string_view path) {
+  const QString wanted = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+  for (const TText& known : file.PathList()) {
+    const std::string_view k = known.view();
+    if (QString::fromUtf8(k.data(), static_cast<qsizetype>(k.size())).compare(wanted, Qt::CaseInsensitive) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TObjectEditResult AddObject(TYAMLFile& file, TConfigValidator& validator, std::string_view parentPath,
+                            const TDoAddParamS& request) {
+  const std::string& name = request.MenuName;
+  if (!IsUsableName(name)) return Refused(kInvalidName, true);
+  const std::string path = ChildPath(parentPath, name);
+  if (PathExists(file, path)) return Refused(kParameterExists, false);
+
+  TObjectEditResult result;
+  result.Attempted = true;
+  file.AddNode(parentPath, Template(name, "", false));
+  for (const TAddParam& param : request.Params) {
+    file.AddNode(path, Template(param.Name, param.DefaultValue, param.IsArray));
+  }
+  if (ValidatePath(validator, file, path, result.Message)) {
+    std::vector<std::string> childPaths;
+    if (const TCatYAMLNestedObject* added = file.FindNode(path)) {
+      for (const TCatYAMLNestedObject* child : added->Children) childPaths.push_back(ChildPath(path, child->Name.view()));
+    }
+    for (const std::string& childPath : childPaths) {
+      if (!ValidatePath(validator, file, childPath, result.Message)) ++result.Errors;
+    }
+  } else {
+    ++result.Errors;
+  }
+  if (result.Errors != 0) file.DeleteNode(path);
+  return result;
+}
+
+std::int32_t AddParameter(TYAMLFile& file, std::string_view parentPath, const TAddParam& param) {
+  return file.AddNode(parentPath, Template(param.Name, param.DefaultValue, param.IsArray));
+}
+
+TObjectEditResult RenameObject(TYAMLFile& file, TConfigValidator& validator, std::string_view path,
+                               std::string_view prefix, std::string_view text) {
+  const std::string newName = std::string(prefix) + std::string(text);
+  if (!IsUsableName(newName)) return Refused(kInvalidName, true);
+  const auto colon = path.rfind(':');
+  const std::string_view parentPart = colon == std::string_view::npos ? std::string_view() : path.substr(0, colon + 1);
+  const std::string newPath = std::string(parentPart) + newName;
+  if (PathExists(file, newPath)) return Refused(kParameterExists, true);
+
+  TObjectEditResult result;
+  result.Attempted = true;
+  std::string oldName;
+  if (const TCatYAMLNestedObject* node = file.FindNode(path)) {
+    oldName = node->Name.str();
+    file.EditNode(path, std::nullopt, newName);
+  }
+  if (!ValidatePath(validator, file, newPath, result.Message)) {
+    result.Errors = 1;
+    if (!oldName.empty()) file.EditNode(newPath, std::nullopt, oldName);
+  }
+  return result;
+}
+
+}  // namespace zkv::editor
