@@ -268,6 +268,8 @@ void AppendBlock(TTextLines& lines, std::string& buffer, std::string_view contin
 }  // namespace
 
 std::string ScalarAsWritten(std::string_view value) {
+  // Nothing after "key:" reads as null, not as the empty text typed.
+  if (value.empty()) return "\"\"";
   std::string written;
   AppendItem(written, value);
   return written;

@@ -8,7 +8,8 @@ namespace zkv {
 
 // `value` as it must stand after "key: " or "- " so that a YAML reader reads
 // `value` back: as it is when it reads back as itself, else in double quotes
-// with escapes ("Rack #2" would otherwise lose its comment-like tail).
+// with escapes ("Rack #2" would otherwise lose its comment-like tail). An
+// empty text is written as "" so that it does not read back as null.
 std::string ScalarAsWritten(std::string_view value);
 
 // An array node keeps its items as written (RawValue: each item's YAML text,
