@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "model/delimited_text.h"
 #include "model/key_compare.h"
 #include "model/text_lines.h"
 
@@ -119,35 +120,6 @@ std::string_view TrimSpacesAndTabs(std::string_view s) {
 std::string_view WithoutComment(std::string_view value) {
   const std::size_t hash = CommentStart(value);
   return TrimBlanks(hash == std::string_view::npos ? value : value.substr(0, hash));
-}
-
-// Items joined by ","; an item that is empty or holds a blank, a control
-// character, a double quote or a comma is enclosed in double quotes with inner
-// quotes doubled.
-std::string DelimitedText(const std::vector<std::string_view>& items) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    const std::string_view item = items[i];
-    bool quote = item.empty();
-    for (char c : item) {
-      if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == ',') {
-        quote = true;
-        break;
-      }
-    }
-    if (!quote) {
-      out.append(item);
-      continue;
-    }
-    out.push_back('"');
-    for (char c : item) {
-      if (c == '"') out.push_back('"');
-      out.push_back(c);
-    }
-    out.push_back('"');
-  }
-  return out;
 }
 
 // The items of a flow sequence's inside ("a, [b, c], 'd,e'"), split at the
@@ -750,7 +722,7 @@ void TYAMLReader::ReadInlineList(TCatYAMLNestedObject* node, std::string_view va
     if (!enclosingItem && (c > indent || (c == indent && dash))) return;
   }
   node->Value = inner;
-  node->RawValue = DelimitedText(items);
+  node->RawValue = JoinDelimited(items);
   node->IsArray = true;
 }
 
@@ -828,7 +800,7 @@ void TYAMLReader::LookAhead(TCatYAMLNestedObject* node, std::string_view valuePa
     itemLines.push_back(j);
     taken_[j] = 1;
   }
-  const std::string delimited = DelimitedText(items);
+  const std::string delimited = JoinDelimited(items);
   const bool marginKey = indent == 0;
   node->Value = RemoveDoubleQuotes(marginKey ? TrimBlanks(delimited) : std::string_view(delimited));
   node->RawValue = delimited;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "model/atomic_file_write.h"
+#include "model/delimited_text.h"
 #include "model/key_compare.h"
 #include "model/text_lines.h"
 #include "model/yaml_file.h"
@@ -153,42 +154,6 @@ class PathWalker {
   std::vector<const TCatYAMLNestedObject*> found_;
   std::vector<Cursor> cursors_;
 };
-
-// Items of a list value as the reader delimits them: separated by ",", blanks
-// around an item dropped, an item in double quotes taken with its inner
-// doubled quotes as one quote (so it may hold commas and blanks).
-std::vector<std::string> SplitDelimited(std::string_view text) {
-  std::vector<std::string> items;
-  std::size_t i = 0;
-  while (true) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    std::string item;
-    if (i < text.size() && text[i] == '"') {
-      for (++i; i < text.size(); ++i) {
-        if (text[i] == '"') {
-          if (i + 1 < text.size() && text[i + 1] == '"') {
-            item.push_back('"');
-            ++i;
-          } else {
-            ++i;
-            break;
-          }
-        } else {
-          item.push_back(text[i]);
-        }
-      }
-      while (i < text.size() && text[i] != ',') ++i;  // nothing but blanks belongs after the closing quote
-    } else {
-      const auto comma = text.find(',', i);
-      item = TrimSpaces(text.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
-      i = comma == std::string_view::npos ? text.size() : comma;
-    }
-    items.push_back(std::move(item));
-    if (i >= text.size()) break;
-    ++i;  // the comma
-  }
-  return items;
-}
 
 // An item that reads back as itself when written after "- ": a quoted scalar
 // or a flow collection as it was read, or a plain text that YAML takes as one
