@@ -23,6 +23,7 @@
 #include "app/save_conf_form.h"
 #include "model/debug_log.h"
 #include "recording_prompts.h"
+#include "validation/script_host.h"
 
 namespace zkv::app {
 namespace {
@@ -238,6 +239,62 @@ TEST_F(ObjectCommandsTest, DeviceCommandMenuNeedsADevice) {
   window->Configuration().DeviceCommands() = {{"uptime", "Uptime"}, {"reboot", "Reboot"}};
   window->BitBtn6Click();
   EXPECT_TRUE(menuItems.empty()) << "no device: the configuration came from a folder";
+}
+
+// The demo's VLANs: the default name comes from the rules' script, the new
+// VLAN's parameters from the rules of its key, and its check script runs.
+TEST(DemoObjects, AddAVlanThroughTheListEditor) {
+  zkv::test::TTempFolder folder;
+  fs::create_directories(folder.Path() / "demo");
+  for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
+    if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), folder.Path() / "demo" / entry.path().filename());
+  }
+  TScriptHost::Instance().Install();
+  test::TRecordingPrompts prompts;
+  TWindowSettings settings;
+  settings.appDir = folder.Path();
+  settings.workingFolder = folder.Path();
+  settings.port = 0;
+  settings.prompts = &prompts;
+  Tfmain window(settings);
+  TFeditList editList(&window);
+  window.SetDialogs(&editList, nullptr);
+  window.SetPopup([](QMenu&) {});
+  prompts.folders = {QString::fromStdString((folder.Path() / "demo").string())};
+  window.findChild<QAction*>("LoadFilesMnItm")->trigger();
+  auto* tree = window.findChild<QTreeWidget*>("TreeView1");
+  const auto vlans = tree->findItems(QString::fromUtf8("Виртуальные сети"), Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(vlans.size(), 1);
+  tree->setCurrentItem(vlans.front());
+
+  window.BitBtn7Click();
+  ASSERT_EQ(window.PopupMenu1()->actions().size(), 1);
+  QAction* item = window.PopupMenu1()->actions().front();
+  EXPECT_EQ(item->text(), QString::fromUtf8("Добавить VLAN"));
+  item->trigger();
+  ASSERT_TRUE(editList.isVisible());
+  EXPECT_EQ(editList.NameEdit()->text(), "30") << "the next free multiple of ten";
+  Strings rows;
+  for (QLineEdit* edit : editList.RowEditors()) rows.push_back(edit->objectName().toStdString() + "=" + edit->text().toStdString());
+  EXPECT_EQ(rows, (Strings{"id=", "ip=10.0.0.1", "mask=255.255.0.0"}));
+
+  const auto save = [&](const char* id) {
+    editList.RowEditors()[0]->setText(id);
+    QTest::mouseClick(editList.findChild<QPushButton*>("btnSaveList"), Qt::LeftButton);
+  };
+  save("31");
+  ASSERT_EQ(prompts.messages.size(), 1);
+  EXPECT_TRUE(prompts.messages[0].contains(QString::fromUtf8("не совпадает с номером"))) << prompts.messages[0].toStdString();
+  EXPECT_TRUE(editList.isVisible());
+  TYAMLFile& network = *window.Configuration().Files()[static_cast<std::size_t>(window.Configuration().FindFileIndex("network.yaml"))];
+  EXPECT_EQ(network.FindNode("interfaces:eth0:vlans:vlan30"), nullptr);
+
+  save("30");
+  EXPECT_EQ(prompts.messages.size(), 1);
+  EXPECT_FALSE(editList.isVisible());
+  EXPECT_EQ(network.GetValue("interfaces:eth0:vlans:vlan30:id"), "30");
+  EXPECT_EQ(tree->findItems("VLAN 30", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+  InstallScriptHost(nullptr);
 }
 
 }  // namespace
