@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "editor/array_edit_frame.h"
 #include "editor/tree_captions.h"
 
 namespace zkv::app {
@@ -104,6 +105,7 @@ void TFeditList::Release(QWidget* widget) {
 }
 
 void TFeditList::ClearRows() {
+  CloseArrayEditor();  // its target row goes
   for (QWidget* widget : rowWidgets_) Release(widget);
   rowWidgets_.clear();
   rowEditors_.clear();
@@ -154,6 +156,7 @@ void TFeditList::CreateRow(const editor::TAddParam& param, int index, int top) {
   if (param.IsArray) {
     QPushButton* open = MakeButton(rowsHost_, QStringLiteral("..."), "BT_O_" + name, QRect(x, top, kButtonWidth, kRowHeight));
     open->setProperty("tag", -1);
+    connect(open, &QPushButton::clicked, this, [this, name] { OpenArrayEditor(name); });
     rowWidgets_.push_back(open);
     x += kButtonWidth;
   }
@@ -203,6 +206,44 @@ void TFeditList::TakeBack(const QString& itemName) {
     ShowAddRequest(editor::TDoAddParamS(EditorRequest_));
     return;
   }
+}
+
+void TFeditList::OpenArrayEditor(const QString& controlName) {
+  CloseArrayEditor();
+  for (QLineEdit* edit : rowEditors_) {
+    if (edit->objectName() == controlName) ArrayTarget = edit;
+  }
+  if (ArrayTarget == nullptr) return;
+  arrayEditor_ = new editor::TArrayEditFrm(Panel9);
+  arrayEditor_->move(4, 4);
+  connect(arrayEditor_, &editor::TArrayEditFrm::OkClicked, this, &TFeditList::ArrayOk);
+  connect(arrayEditor_, &editor::TArrayEditFrm::CancelClicked, this, &TFeditList::ArrayCancel);
+  // The row's text, not the request's default: what the user typed in the
+  // row is part of the value being edited.
+  arrayEditor_->SetDelimitedText(ArrayTarget->text());
+  arrayEditor_->show();
+  Panel9->show();
+  Panel9->raise();
+}
+
+void TFeditList::ArrayOk() {
+  if (arrayEditor_ == nullptr || ArrayTarget == nullptr) return;
+  const QString text = arrayEditor_->DelimitedText();
+  ArrayTarget->setText(text);
+  const auto index = static_cast<std::size_t>(ArrayTarget->property("tag").toInt());
+  if (index < EditorRequest_.Params.size()) EditorRequest_.Params[index].DefaultValue = text.toStdString();
+  CloseArrayEditor();
+}
+
+void TFeditList::ArrayCancel() { CloseArrayEditor(); }
+
+void TFeditList::CloseArrayEditor() {
+  Panel9->hide();
+  ArrayTarget = nullptr;
+  if (arrayEditor_ == nullptr) return;
+  // Called from the frame's own buttons: it goes once the click is over.
+  Release(arrayEditor_);
+  arrayEditor_ = nullptr;
 }
 
 void TFeditList::btnSaveListClick() {

@@ -23,6 +23,10 @@ class QPushButton;
 class QScrollArea;
 class QWidget;
 
+namespace zkv::editor {
+class TArrayEditFrm;
+}
+
 namespace zkv::app {
 
 class TFeditList : public QDialog {
@@ -53,6 +57,11 @@ class TFeditList : public QDialog {
   void RemoveRow(const QString& controlName);
   // The take-back menu item named `itemName` ("add" + encoded name).
   void TakeBack(const QString& itemName);
+  // The row "..." button: the array editor over the row's value.
+  void OpenArrayEditor(const QString& controlName);
+  void ArrayOk();
+  void ArrayCancel();
+  editor::TArrayEditFrm* ArrayEditor() const { return arrayEditor_; }
 
   const editor::TDoAddParamS& EditorRequest() const { return EditorRequest_; }
   const std::vector<editor::TAddParam>& RemovedParams() const { return RemovedParams_; }
@@ -71,6 +80,7 @@ class TFeditList : public QDialog {
   // Rows are released after the handler that asked returns: the "-" button
   // that removes its own row is still running when the rows are rebuilt.
   static void Release(QWidget* widget);
+  void CloseArrayEditor();
 
   QWidget* Panel2 = nullptr;
   QScrollArea* ScrollBox1 = nullptr;
@@ -87,6 +97,9 @@ class TFeditList : public QDialog {
   std::vector<editor::TAddParam> RemovedParams_;
   std::vector<std::pair<QString, QString>> KeptValues_;  // control name, text
   QString KeptName_;
+
+  QLineEdit* ArrayTarget = nullptr;
+  editor::TArrayEditFrm* arrayEditor_ = nullptr;  // owned by Panel9 while open
 
   QLabel* nameLabel_ = nullptr;
   QLineEdit* nameEdit_ = nullptr;

@@ -65,6 +65,7 @@ IUserPrompts& Tfmain::Prompts() const {
 void Tfmain::SetDialogs(TFeditList* editList, TSaveConfForm* saveForm) {
   editList_ = editList;
   saveForm_ = saveForm;
+  if (editList_ != nullptr) editList_->SetAddObject([this](const editor::TDoAddParamS& r) { return AddObject(r); });
 }
 
 void Tfmain::FormCreate() {
@@ -159,6 +160,7 @@ void Tfmain::FormCreate() {
                                                          protocol::TSteadyClock::Instance(),
                                                          protocol::TExchangeTimeouts{}, texts_);
   ConnectCommands();
+  ConnectObjectCommands();
   // 10. The receiving thread starts last, once everything it hands over to exists.
   reader_->Start();
 }

@@ -8,11 +8,13 @@
 #include <QPixmap>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/user_prompts.h"
+#include "editor/object_requests.h"
 #include "protocol/configuration_set.h"
 #include "protocol/configuration_view.h"
 #include "protocol/device_exchange.h"
@@ -24,6 +26,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QTimer;
 class QTreeWidgetItem;
 
@@ -42,6 +45,7 @@ class TQtMainThreadExecutor;
 class TSaveConfForm;
 class TFeditList;
 class TLanguageMenu;
+class TRenameFrame;
 
 // What the program start decides; tests choose their own.
 struct TWindowSettings {
@@ -121,6 +125,23 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   // apply failed validation).
   bool ConfirmPendingEdits();
 
+  // --- Structure of the configuration (main_window_objects.cpp) ---
+  // Shows a menu built at run time; the default pops it up at the mouse.
+  using PopupHandler = std::function<void(QMenu&)>;
+  void SetPopup(PopupHandler handler) { popup_ = std::move(handler); }
+  QMenu* PopupMenu1() const { return PopupMenu1_; }
+  void BitBtn6Click();
+  void BitBtn7Click();
+  void BitBtn8Click();
+  void BitBtn9Click();
+  void AddMenuItemClick(const QString& itemName);
+  // Adds the object the list editor hands over under the node the add menu
+  // was opened for; 0 when it was added.
+  std::int32_t AddObject(const editor::TDoAddParamS& request);
+  void RenameOk();
+  void RenameCancel();
+  TRenameFrame* RenameFrame() const { return renameFrame_; }
+
   TConfigurationSet& Configuration() { return set_; }
   protocol::TDeviceExchange& Exchange() { return *exchange_; }
   protocol::TDispatcher& Dispatcher() { return *dispatcher_; }
@@ -162,6 +183,19 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
 
   TFeditList* editList_ = nullptr;
   TSaveConfForm* saveForm_ = nullptr;
+
+  void ConnectObjectCommands();
+  void ShowValidationError(const std::string& text);
+  TYAMLFile* FindFile(std::string_view fileName) const;
+  QMenu* PopupMenu1_ = nullptr;
+  PopupHandler popup_;
+  std::vector<editor::TDoAddParamS> AddRequests;
+  // The node the last add menu was opened for.
+  std::string addFileName_;
+  std::string addPath_;
+  TRenameFrame* renameFrame_ = nullptr;  // owned by Panel8 while shown
+  std::string renameFileName_;
+  std::string renamePath_;
 
   // Declared in the order they are built; the receiving thread stops before
   // anything it hands messages to goes away.

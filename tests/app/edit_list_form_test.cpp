@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "editor/array_edit_frame.h"
 
 namespace zkv::app::test {
 namespace {
@@ -223,6 +226,52 @@ TEST_F(EditListTest, SaveHandsTheTypedObjectToAddObjectAndStaysOpenWhenRefused) 
   Settle();
   EXPECT_TRUE(form.RowEditors().empty()) << "closing removes the rows";
   EXPECT_EQ(Control<QLineEdit>("NameEdit"), nullptr);
+}
+
+TEST_F(EditListTest, ArrayValuesRoundTripThroughTheArrayEditor) {
+  form.OpenRequest(VlanRequest());
+  form.show();
+  QWidget* panel9 = Control<QWidget>("Panel9");
+  QPushButton* open = Control<QPushButton>("BT_O_dns");
+  ASSERT_NE(open, nullptr);
+
+  QTest::mouseClick(open, Qt::LeftButton);
+  editor::TArrayEditFrm* frame = form.ArrayEditor();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(panel9->isVisible());
+  EXPECT_EQ(panel9->geometry(), QRect(231, 40, 210, 210));
+  EXPECT_EQ(frame->pos(), QPoint(4, 4));
+  EXPECT_EQ(frame->Items(), (Strings{"1.1.1.1", "8.8.8.8"}));
+  QTest::mouseClick(frame->Button5(), Qt::LeftButton);  // "X"
+  Settle();
+  EXPECT_FALSE(panel9->isVisible());
+  EXPECT_EQ(form.ArrayEditor(), nullptr);
+  EXPECT_TRUE(form.findChildren<editor::TArrayEditFrm*>().isEmpty()) << "released";
+  EXPECT_EQ(form.RowEditors()[1]->text(), "1.1.1.1, 8.8.8.8") << "cancel changes nothing";
+
+  QTest::mouseClick(open, Qt::LeftButton);
+  frame = form.ArrayEditor();
+  ASSERT_NE(frame, nullptr);
+  QTest::mouseClick(frame->Button1(), Qt::LeftButton);
+  frame->MaskEdit1()->setText("9.9.9.9");
+  QTest::mouseClick(frame->Button4(), Qt::LeftButton);
+  QTest::mouseClick(frame->Button3(), Qt::LeftButton);  // "OK"
+  Settle();
+  EXPECT_FALSE(panel9->isVisible());
+  EXPECT_EQ(form.RowEditors()[1]->text(), "1.1.1.1,8.8.8.8,9.9.9.9");
+  EXPECT_EQ(form.EditorRequest().Params[1].DefaultValue, "1.1.1.1,8.8.8.8,9.9.9.9");
+
+  // A removal rebuilds the rows: the value stays, an open editor goes with its row.
+  QTest::mouseClick(open, Qt::LeftButton);
+  ClickRemove("ip");
+  EXPECT_EQ(form.ArrayEditor(), nullptr);
+  EXPECT_FALSE(panel9->isVisible());
+  form.NameEdit()->setText("20");
+  QTest::mouseClick(Control<QPushButton>("btnSaveList"), Qt::LeftButton);
+  ASSERT_EQ(saved.size(), 1u);
+  ASSERT_EQ(saved[0].Params.size(), 2u);
+  EXPECT_EQ(saved[0].Params[0].Name, "dns");
+  EXPECT_EQ(saved[0].Params[0].DefaultValue, "1.1.1.1,8.8.8.8,9.9.9.9");
 }
 
 }  // namespace

@@ -238,5 +238,45 @@ TEST_F(WindowNetnsTest, TheNextRequestLeavesFromTheChosenSenderAddress) {
   std::system("ip addr del 10.77.9.9/32 dev lo");
 }
 
+TEST_F(WindowNetnsTest, EachDeviceCommandOfTheMenuIsSentOnce) {
+  SKIP_OUTSIDE_NAMESPACE();
+  std::ofstream(device / "commands.txt", std::ios::trunc)
+      << "Show uptime\tuptime\nRestart service\tsystemctl restart zkv\nShow log\ttail -n 20 /var/log/zkv\n";
+  auto sim = StartDevice({"--verbose"});
+  TRecordingWindow& w = Open();
+  std::vector<QAction*> items;
+  w.SetPopup([&](QMenu& menu) {
+    const QList<QAction*> actions = menu.actions();
+    items.assign(actions.begin(), actions.end());
+  });
+  DiscoverAndDownload();
+  ASSERT_EQ(w.Configuration().DeviceCommands().size(), 3u);
+  EXPECT_TRUE(Find<QPushButton>("BitBtn6")->isEnabled());
+
+  Find<QPushButton>("BitBtn6")->click();
+  ASSERT_EQ(items.size(), 3u);
+  const char* const texts[] = {"uptime", "systemctl restart zkv", "tail -n 20 /var/log/zkv"};
+  const char* const captions[] = {"Show uptime", "Restart service", "Show log"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(items[i]->text(), QString::fromUtf8(captions[i]));
+    EXPECT_EQ(items[i]->objectName(), QStringLiteral("servercommand") + QString::number(i));
+    items[i]->trigger();
+    ASSERT_TRUE(WaitFor([&] { return w.Exchange().CommandOutput() == "executed: " + std::string(texts[i]); }))
+        << texts[i];
+  }
+  // Every command reached the device once, and nothing else was executed.
+  const std::string log = sim->Err();
+  std::size_t executed = 0;
+  for (std::size_t at = log.find("%ExecuteCommand%"); at != std::string::npos; at = log.find("%ExecuteCommand%", at + 1)) {
+    ++executed;
+  }
+  EXPECT_EQ(executed, 3u) << log;
+  for (const char* text : texts) {
+    const std::string heard = std::string(kDevice) + "%ExecuteCommand%%%" + text + "\n";
+    EXPECT_NE(log.find(heard), std::string::npos) << heard;
+    EXPECT_EQ(log.find(heard), log.rfind(heard)) << heard;
+  }
+}
+
 }  // namespace
 }  // namespace zkv::app

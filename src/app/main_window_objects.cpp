@@ -1,0 +1,172 @@
+// The main window's commands that change the structure of the configuration:
+// add, delete and rename objects, and the device's own commands. Each change
+// of an object rebuilds the tree, which leaves nothing selected.
+#include <QCursor>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "app/edit_list_form.h"
+#include "app/ini_file.h"
+#include "app/language.h"
+#include "app/main_window.h"
+#include "app/rename_frame.h"
+#include "editor/config_tree.h"
+#include "editor/object_editing.h"
+#include "ui_main_window.h"
+
+namespace zkv::app {
+namespace {
+
+constexpr char kValidationErrorTitle[] = "Validation error";
+constexpr QStringView kServerCommand = u"servercommand";
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void Tfmain::ConnectObjectCommands() {
+  PopupMenu1_ = new QMenu(this);
+  PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+  popup_ = [](QMenu& menu) { menu.popup(QCursor::pos()); };
+  ui_->Panel8->setGeometry(0, 40, 328, 54);
+  connect(ui_->BitBtn6, &QPushButton::clicked, this, &Tfmain::BitBtn6Click);
+  connect(ui_->BitBtn7, &QPushButton::clicked, this, &Tfmain::BitBtn7Click);
+  connect(ui_->BitBtn8, &QPushButton::clicked, this, &Tfmain::BitBtn8Click);
+  connect(ui_->BitBtn9, &QPushButton::clicked, this, &Tfmain::BitBtn9Click);
+}
+
+TYAMLFile* Tfmain::FindFile(std::string_view fileName) const {
+  const std::int32_t index = set_.FindFileIndex(fileName);
+  return index < 0 ? nullptr : set_.Files()[static_cast<std::size_t>(index)].get();
+}
+
+void Tfmain::ShowValidationError(const std::string& text) {
+  Prompts().ShowMessage(this, QString::fromLatin1(kValidationErrorTitle), Q(text));
+}
+
+void Tfmain::BitBtn7Click() {
+  PopupMenu1_->clear();
+  AddRequests.clear();
+  const editor::TCatTreeMap* entry = tree_->CurrentEntry();
+  if (entry == nullptr) return;
+  TYAMLFile* file = FindFile(entry->FileName);
+  if (file == nullptr) return;
+  addFileName_ = entry->FileName;
+  addPath_ = entry->Path.str();
+  AddRequests = editor::AddObjectRequests(*file, *entry);
+  for (const editor::TDoAddParamS& request : AddRequests) {
+    QAction* item = PopupMenu1_->addAction(Q(request.Caption));
+    item->setObjectName(Q(request.MenuName));
+    const QString name = item->objectName();
+    connect(item, &QAction::triggered, this, [this, name] { AddMenuItemClick(name); });
+  }
+  popup_(*PopupMenu1_);
+}
+
+void Tfmain::AddMenuItemClick(const QString& itemName) {
+  if (itemName.contains(kServerCommand)) {
+    bool isNumber = false;
+    const int index = itemName.mid(static_cast<qsizetype>(kServerCommand.size())).toInt(&isNumber);
+    const auto& commands = set_.DeviceCommands();
+    if (!isNumber || index < 0 || static_cast<std::size_t>(index) >= commands.size()) return;
+    exchange_->RunDeviceCommand(commands[static_cast<std::size_t>(index)].CommandText);
+    return;
+  }
+  if (AddRequests.empty() || !AddRequests.front().IsObjectRequest) return;
+  const editor::TDoAddParamS* chosen = nullptr;
+  for (const editor::TDoAddParamS& request : AddRequests) {
+    if (Q(request.MenuName) == itemName) chosen = &request;  // the last one of a name
+  }
+  if (chosen == nullptr || QString::fromStdString(chosen->Action).trimmed() != QStringLiteral("showaddform")) return;
+  if (editList_ == nullptr) return;
+  editList_->OpenRequest(*chosen);
+  ApplyDialogLanguage(editList_, TIniFile::FromFile(CurrentLanguageFile()), "FeditList");
+  editList_->setWindowTitle(QStringLiteral("Добавить ") + Q(chosen->Caption));
+  editList_->open();
+}
+
+std::int32_t Tfmain::AddObject(const editor::TDoAddParamS& request) {
+  TYAMLFile* file = FindFile(addFileName_);
+  TConfigValidator* validator = set_.Validator();
+  if (file == nullptr || validator == nullptr) return 1;
+  const editor::TObjectEditResult result = editor::AddObject(*file, *validator, addPath_, request);
+  if (!result.Message.empty()) ShowValidationError(result.Message);
+  if (result.Attempted) {
+    ui_->ScrollBox1->hide();
+    RebuildTrees();
+  }
+  return result.Errors;
+}
+
+void Tfmain::BitBtn8Click() {
+  const editor::TCatTreeMap* entry = tree_->CurrentEntry();
+  if (entry == nullptr || entry->Node == nullptr || entry->IsListItem) return;
+  TYAMLFile* file = FindFile(entry->FileName);
+  if (file == nullptr) return;
+  file->DeleteNode(entry->Path.view());
+  RebuildTrees();
+}
+
+void Tfmain::BitBtn9Click() {
+  const editor::TCatTreeMap* entry = tree_->CurrentEntry();
+  if (entry == nullptr) return;
+  renameFileName_ = entry->FileName;
+  if (renameFrame_ != nullptr) RenameCancel();
+  renameFrame_ = new TRenameFrame(ui_->Panel8);
+  renameFrame_->move(4, 4);
+  connect(renameFrame_, &TRenameFrame::OkClicked, this, &Tfmain::RenameOk);
+  connect(renameFrame_, &TRenameFrame::CancelClicked, this, &Tfmain::RenameCancel);
+  ApplyDialogLanguage(renameFrame_, TIniFile::FromFile(CurrentLanguageFile()), "RenameFrame");
+  if (entry->Node != nullptr && !entry->IsListItem) {
+    renameFrame_->SetName(Q(entry->Node->Rule().MacroPrefix.str()), Q(entry->Node->Name.str()));
+    renamePath_ = entry->Path.str();
+  }
+  renameFrame_->show();
+  ui_->Panel8->show();
+  ui_->Panel8->raise();
+  renameFrame_->NameEdit()->setFocus();
+}
+
+void Tfmain::RenameOk() {
+  TYAMLFile* file = FindFile(renameFileName_);
+  TConfigValidator* validator = set_.Validator();
+  if (renameFrame_ == nullptr || file == nullptr || validator == nullptr || renamePath_.empty()) {
+    RenameCancel();
+    return;
+  }
+  const editor::TObjectEditResult result = editor::RenameObject(
+      *file, *validator, renamePath_, renameFrame_->Prefix().toStdString(), renameFrame_->NameEdit()->text().toStdString());
+  renameFrame_->SetErrorLook(result.Errors != 0);
+  if (!result.Message.empty()) ShowValidationError(result.Message);
+  if (!result.Attempted) return;  // the frame stays for another name
+  ui_->ScrollBox1->hide();
+  RebuildTrees();
+  RenameCancel();
+}
+
+void Tfmain::RenameCancel() {
+  ui_->Panel8->hide();
+  if (renameFrame_ == nullptr) return;
+  // Called from the frame's own button: it goes once the click is over.
+  renameFrame_->hide();
+  renameFrame_->deleteLater();
+  renameFrame_ = nullptr;
+  renamePath_.clear();
+}
+
+void Tfmain::BitBtn6Click() {
+  PopupMenu1_->clear();
+  if (!exchange_->DeviceId().empty()) {
+    const auto& commands = set_.DeviceCommands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      QAction* item = PopupMenu1_->addAction(Q(commands[i].CommandCaption));
+      item->setObjectName(kServerCommand.toString() + QString::number(i));
+      const QString name = item->objectName();
+      connect(item, &QAction::triggered, this, [this, name] { AddMenuItemClick(name); });
+    }
+  }
+  popup_(*PopupMenu1_);
+}
+
+}  // namespace zkv::app

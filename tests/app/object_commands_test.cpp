@@ -1,0 +1,301 @@
+// The window's object commands offscreen: adding an object through the list
+// editor, deleting and renaming objects, and the device-command menu. Every
+// change rebuilds the tree with nothing selected.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/temp_folder.h"
+#include "../protocol/protocol_test_util.h"
+#include "app/edit_list_form.h"
+#include "app/main_window.h"
+#include "app/rename_frame.h"
+#include "app/save_conf_form.h"
+#include "model/debug_log.h"
+#include "recording_prompts.h"
+#include "validation/script_host.h"
+
+namespace zkv::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+const char* const kRules =
+    "network.yaml:\n"
+    "  lans:\n"
+    "    cat_required: true\n"
+    "    cat_allowadd:\n"
+    "      vlan:\n"
+    "        name: vlan$INT(1..4094)\n"
+    "        paramname: VLAN\n"
+    "        cat_defval: vlan\n"
+    "        doonclick: showaddform\n"
+    "      other:\n"
+    "        name: other\n"
+    "        paramname: Other\n"
+    "        doonclick: nothing\n"
+    "    vlan$INT(1..4094):\n"
+    "      cat_required: false\n"
+    "      cat_parameters: ip, mtu\n"
+    "      cat_allowadd:\n"
+    "        ip:\n"
+    "          name: ip\n"
+    "          paramname: Address\n"
+    "          cat_type: ip\n"
+    "          cat_defval: 10.0.0.1\n"
+    "          addasnode: false\n"
+    "        mtu:\n"
+    "          name: mtu\n"
+    "          required: no\n"
+    "          cat_defval: 1500\n"
+    "          addasnode: false\n"
+    "      ip:\n"
+    "        cat_type: ip\n"
+    "        cat_required: true\n"
+    "      mtu:\n"
+    "        cat_type: int\n"
+    "        cat_range: 68,9000\n"
+    "configurator:\n"
+    "  validatorerr:\n"
+    "    e2:\n"
+    "      code: 2\n"
+    "      text: $PARAMPATH out of range\n"
+    "    e23:\n"
+    "      code: 23\n"
+    "      text: $PARAMPATH has no rule\n";
+
+const char* const kConfig =
+    "lans:\n"
+    "  vlan12:\n"
+    "    ip: 10.0.0.12\n"
+    "  vlan13:\n"
+    "    ip: 10.0.0.13\n";
+
+class ObjectCommandsTest : public ::testing::Test {
+ protected:
+  ObjectCommandsTest() {
+    fs::create_directories(folder.Path() / "app");
+    fs::create_directories(folder.Path() / "conf");
+    folder.Write("conf/configurator.yaml", kRules);
+    folder.Write("conf/network.yaml", kConfig);
+    TWindowSettings settings;
+    settings.appDir = folder.Path() / "app";
+    settings.workingFolder = folder.Path() / "app";
+    settings.port = 0;
+    settings.prompts = &prompts;
+    window = std::make_unique<Tfmain>(settings);
+    editList = std::make_unique<TFeditList>(window.get());
+    window->SetDialogs(editList.get(), nullptr);
+    window->SetPopup([this](QMenu& menu) {
+      menuItems.clear();
+      for (QAction* action : menu.actions()) {
+        menuItems.push_back(action->text().toStdString() + "=" + action->objectName().toStdString());
+      }
+    });
+    prompts.folders = {QString::fromStdString((folder.Path() / "conf").string())};
+    window->findChild<QAction*>("LoadFilesMnItm")->trigger();
+    InstallDebugLogSink([this](std::string_view line) { log.emplace_back(line); });
+  }
+  ~ObjectCommandsTest() override {
+    InstallDebugLogSink(nullptr);
+    editList.reset();
+    window.reset();
+  }
+
+  QTreeWidget* Tree() const { return window->findChild<QTreeWidget*>("TreeView1"); }
+  // Makes the tree node with this caption current, as a click does.
+  void Select(const QString& caption) {
+    const auto found = Tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1) << caption.toStdString();
+    Tree()->setCurrentItem(found.front());
+  }
+  Strings Paths() const {
+    Strings paths;
+    for (const TText& path : window->Configuration().Files().front()->PathList()) paths.push_back(path.str());
+    return paths;
+  }
+  void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  void Pick(const char* itemName) {
+    QAction* action = window->PopupMenu1()->findChild<QAction*>(itemName);
+    ASSERT_NE(action, nullptr) << itemName;
+    action->trigger();
+  }
+  void SaveList(const QString& name, const Strings& values) {
+    editList->NameEdit()->setText(name);
+    for (std::size_t i = 0; i < values.size(); ++i) editList->RowEditors()[i]->setText(QString::fromStdString(values[i]));
+    QTest::mouseClick(editList->findChild<QPushButton*>("btnSaveList"), Qt::LeftButton);
+    Settle();
+  }
+
+  zkv::test::TTempFolder folder;
+  test::TRecordingPrompts prompts;
+  std::unique_ptr<Tfmain> window;
+  std::unique_ptr<TFeditList> editList;
+  Strings menuItems;
+  Strings log;
+};
+
+TEST_F(ObjectCommandsTest, AddObjectThroughTheListEditor) {
+  Select("lans");
+  window->BitBtn7Click();
+  EXPECT_EQ(menuItems, (Strings{"VLAN=addvlan_DOLLAR_INT_BRACKETOPEN_1_DOT__DOT_4094_BRACKETCLOSE_",
+                                "Other=addother"}));
+  Pick("addother");
+  EXPECT_FALSE(editList->isVisible()) << "only showaddform opens the editor";
+  Pick("addvlan_DOLLAR_INT_BRACKETOPEN_1_DOT__DOT_4094_BRACKETCLOSE_");
+  ASSERT_TRUE(editList->isVisible());
+  EXPECT_EQ(editList->windowTitle(), QString::fromUtf8("Добавить VLAN"));
+  EXPECT_EQ(editList->findChild<QPushButton*>("btnSaveList")->text(), QString::fromUtf8("Сохранить"));
+  EXPECT_EQ(editList->NameEdit()->text(), "vlan");
+  ASSERT_EQ(editList->RowEditors().size(), 2u);
+
+  const Strings before = Paths();
+  SaveList("20", {"10.0.0.20", "99999"});
+  EXPECT_TRUE(editList->isVisible()) << "refused: the user may correct the value";
+  EXPECT_EQ(prompts.titles, QStringList{"Validation error"});
+  EXPECT_EQ(prompts.messages, QStringList{"lans:vlan20:mtu out of range"});
+  EXPECT_EQ(Paths(), before) << "the whole object went again";
+  EXPECT_EQ(Tree()->currentItem(), nullptr);
+
+  SaveList("12", {"10.0.0.20", "1500"});
+  EXPECT_TRUE(editList->isVisible());
+  EXPECT_EQ(prompts.messages.size(), 1) << "a taken name is told in the debug log only";
+  EXPECT_EQ(log, (Strings{"Errors:", "lans:vlan20:mtu out of range", "Errors:", "Parameter already exists"}));
+
+  SaveList("20", {"10.0.0.20", "1500"});
+  EXPECT_FALSE(editList->isVisible());
+  EXPECT_EQ(Paths(), (Strings{"lans", "lans:vlan12", "lans:vlan12:ip", "lans:vlan13", "lans:vlan13:ip", "lans:vlan20",
+                              "lans:vlan20:ip", "lans:vlan20:mtu"}));
+  EXPECT_FALSE(Tree()->findItems("vlan20", Qt::MatchExactly | Qt::MatchRecursive).isEmpty()) << "the tree was rebuilt";
+  EXPECT_EQ(Tree()->currentItem(), nullptr);
+}
+
+TEST_F(ObjectCommandsTest, DeleteObjectRebuildsTheTree) {
+  Select("vlan13");
+  window->BitBtn8Click();
+  EXPECT_EQ(Paths(), (Strings{"lans", "lans:vlan12", "lans:vlan12:ip"}));
+  EXPECT_TRUE(Tree()->findItems("vlan13", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+  EXPECT_EQ(Tree()->currentItem(), nullptr);
+  window->BitBtn8Click();  // nothing selected
+  EXPECT_EQ(Paths().size(), 3u);
+}
+
+TEST_F(ObjectCommandsTest, RenameShowsOnlyTheVariablePartAndChecksTheNewName) {
+  QWidget* panel8 = window->findChild<QWidget*>("Panel8");
+  struct Case {
+    const char* name;
+    const char* typed;
+    const char* message;   // the box; empty: none
+    bool closes;
+    const char* nodeAfter;  // where vlan12's ip is then
+  };
+  const Case cases[] = {
+      {"taken", "13", "Parameter already exists", false, "lans:vlan12:ip"},
+      {"a colon", "1:4", "Invalid name", false, "lans:vlan12:ip"},
+      {"refused by validation", "5000", "lans:vlan5000 has no rule", true, "lans:vlan12:ip"},
+      {"valid", "14", "", true, "lans:vlan14:ip"},
+  };
+  for (const Case& c : cases) {
+    prompts.messages.clear();
+    Select("vlan12");
+    window->BitBtn9Click();
+    TRenameFrame* frame = window->RenameFrame();
+    ASSERT_NE(frame, nullptr) << c.name;
+    EXPECT_TRUE(panel8->isVisibleTo(window.get())) << c.name;
+    EXPECT_EQ(panel8->geometry(), QRect(0, 40, 328, 54)) << c.name;
+    EXPECT_EQ(frame->pos(), QPoint(4, 4)) << c.name;
+    EXPECT_EQ(frame->NameEdit()->text(), "12") << c.name;
+    frame->NameEdit()->setText(c.typed);
+    QTest::mouseClick(frame->OkBtn(), Qt::LeftButton);
+    EXPECT_EQ(prompts.messages, c.message[0] ? QStringList{c.message} : QStringList{}) << c.name;
+    EXPECT_EQ(panel8->isVisibleTo(window.get()), !c.closes) << c.name;
+    EXPECT_EQ(window->RenameFrame() == nullptr, c.closes) << c.name;
+    if (!c.closes) {
+      EXPECT_EQ(frame->NameEdit()->palette().color(QPalette::Base), QColor(0x80, 0, 0)) << c.name;
+      QTest::mouseClick(frame->CancelBtn(), Qt::LeftButton);
+      EXPECT_FALSE(panel8->isVisibleTo(window.get())) << c.name;
+    }
+    Settle();
+    EXPECT_NE(window->Configuration().Files().front()->FindNode(c.nodeAfter), nullptr) << c.name;
+    EXPECT_TRUE(window->findChildren<TRenameFrame*>().isEmpty()) << c.name << ": released";
+    if (c.closes) {
+      EXPECT_EQ(Tree()->currentItem(), nullptr) << c.name << ": the tree was rebuilt";
+    }
+  }
+}
+
+TEST_F(ObjectCommandsTest, DeviceCommandMenuNeedsADevice) {
+  window->Configuration().DeviceCommands() = {{"uptime", "Uptime"}, {"reboot", "Reboot"}};
+  window->BitBtn6Click();
+  EXPECT_TRUE(menuItems.empty()) << "no device: the configuration came from a folder";
+}
+
+// The demo's VLANs: the default name comes from the rules' script, the new
+// VLAN's parameters from the rules of its key, and its check script runs.
+TEST(DemoObjects, AddAVlanThroughTheListEditor) {
+  zkv::test::TTempFolder folder;
+  fs::create_directories(folder.Path() / "demo");
+  for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
+    if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), folder.Path() / "demo" / entry.path().filename());
+  }
+  TScriptHost::Instance().Install();
+  test::TRecordingPrompts prompts;
+  TWindowSettings settings;
+  settings.appDir = folder.Path();
+  settings.workingFolder = folder.Path();
+  settings.port = 0;
+  settings.prompts = &prompts;
+  Tfmain window(settings);
+  TFeditList editList(&window);
+  window.SetDialogs(&editList, nullptr);
+  window.SetPopup([](QMenu&) {});
+  prompts.folders = {QString::fromStdString((folder.Path() / "demo").string())};
+  window.findChild<QAction*>("LoadFilesMnItm")->trigger();
+  auto* tree = window.findChild<QTreeWidget*>("TreeView1");
+  const auto vlans = tree->findItems(QString::fromUtf8("Виртуальные сети"), Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(vlans.size(), 1);
+  tree->setCurrentItem(vlans.front());
+
+  window.BitBtn7Click();
+  ASSERT_EQ(window.PopupMenu1()->actions().size(), 1);
+  QAction* item = window.PopupMenu1()->actions().front();
+  EXPECT_EQ(item->text(), QString::fromUtf8("Добавить VLAN"));
+  item->trigger();
+  ASSERT_TRUE(editList.isVisible());
+  EXPECT_EQ(editList.NameEdit()->text(), "30") << "the next free multiple of ten";
+  Strings rows;
+  for (QLineEdit* edit : editList.RowEditors()) rows.push_back(edit->objectName().toStdString() + "=" + edit->text().toStdString());
+  EXPECT_EQ(rows, (Strings{"id=", "ip=10.0.0.1", "mask=255.255.0.0"}));
+
+  const auto save = [&](const char* id) {
+    editList.RowEditors()[0]->setText(id);
+    QTest::mouseClick(editList.findChild<QPushButton*>("btnSaveList"), Qt::LeftButton);
+  };
+  save("31");
+  ASSERT_EQ(prompts.messages.size(), 1);
+  EXPECT_TRUE(prompts.messages[0].contains(QString::fromUtf8("не совпадает с номером"))) << prompts.messages[0].toStdString();
+  EXPECT_TRUE(editList.isVisible());
+  TYAMLFile& network = *window.Configuration().Files()[static_cast<std::size_t>(window.Configuration().FindFileIndex("network.yaml"))];
+  EXPECT_EQ(network.FindNode("interfaces:eth0:vlans:vlan30"), nullptr);
+
+  save("30");
+  EXPECT_EQ(prompts.messages.size(), 1);
+  EXPECT_FALSE(editList.isVisible());
+  EXPECT_EQ(network.GetValue("interfaces:eth0:vlans:vlan30:id"), "30");
+  EXPECT_EQ(tree->findItems("VLAN 30", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+  InstallScriptHost(nullptr);
+}
+
+}  // namespace
+}  // namespace zkv::app
