@@ -38,4 +38,8 @@ shot loaded loaded 1 ""
 shot apply apply 1 "" --delay-ms 1500
 shot error error 1 "" --fail-service
 shot english-devices devices 3 English
+shot editor editor 1 ""
+shot dropdown dropdown 1 ""
+shot array array 1 ""
+shot failed failed 1 ""
 echo "pictures in $out"
