@@ -462,9 +462,10 @@ int TParamPanel::BitBtn5Click() {
     if (file == nullptr) continue;
     const std::string value = EditorValue(row);
     const bool changed = RowChanged(row);
-    TCatYAMLNestedObject* node = file->FindNode(row.Path);
+    // The row's own node: a path lookup would also take a key that differs in case.
+    TCatYAMLNestedObject* node = row.Watchdog.Node;
     std::optional<std::pair<TText, TText>> before;
-    if (changed && node != nullptr) {
+    if (changed) {
       before.emplace(node->Value, node->RawValue);
       file->EditNode(row.Path, ValueForWriting(row, value), std::nullopt);
     }
@@ -488,7 +489,7 @@ int TParamPanel::BitBtn5Click() {
     // to the device would send it; the row keeps the user's text.
     if (before) {
       file->EditNode(row.Path, before->second.str(), std::nullopt);
-      if (TCatYAMLNestedObject* again = file->FindNode(row.Path)) again->Value = before->first;
+      node->Value = before->first;
     }
   }
   if (errors == 0) {
@@ -504,9 +505,7 @@ void TParamPanel::LeaveNode() {
   TYAMLFile* file = FindFile(currentFileName_);
   if (file == nullptr) return;
   for (const TParamRow& row : rows_) {
-    if (!RowChanged(row)) continue;
-    TCatYAMLNestedObject* node = file->FindNode(row.Path);
-    if (node == nullptr || ShownValue(*node) == row.Watchdog.CommittedValue) continue;
+    if (!RowChanged(row) || ShownValue(*row.Watchdog.Node) == row.Watchdog.CommittedValue) continue;
     file->EditNode(row.Path, ValueForWriting(row, row.Watchdog.CommittedValue), std::nullopt);
   }
 }
