@@ -1,5 +1,6 @@
 #include "editor/param_panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -104,9 +105,9 @@ void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
   const bool full = mode == TShowMode::Full;
   if (full && validationFailed_) LeaveNode();
 
+  // Before the rows are hidden, which would hand their focus on to any widget.
+  LeaveFocusedRow();
   w_.ScrollBox1->hide();
-  // The focused editor is left (its editing finished) before it goes.
-  if (w_.Window != nullptr) w_.Window->setFocus();
   ClearEditorPanel();
 
   shownParamPaths_.clear();
@@ -318,8 +319,17 @@ void TParamPanel::ClearEditorPanel() {
   if (QWidget* contents = w_.ScrollBox1->widget()) contents->resize(w_.ScrollBox1->viewport()->size());
 }
 
+// A focused editor is left (its editing finished) before it goes; the
+// focus stays where it is otherwise, so the arrow keys keep moving through
+// the tree.
+void TParamPanel::LeaveFocusedRow() {
+  QWidget* focused = QApplication::focusWidget();
+  if (w_.Window == nullptr || focused == nullptr) return;
+  if (w_.ScrollBox1->isAncestorOf(focused) || w_.Panel9->isAncestorOf(focused)) w_.Window->setFocus();
+}
+
 void TParamPanel::Reset() {
-  if (w_.Window != nullptr) w_.Window->setFocus();
+  LeaveFocusedRow();
   ClearEditorPanel();
   shownParamPaths_.clear();
   missingParams_.clear();

@@ -625,15 +625,20 @@ TEST_F(ParamPanelTest, ArrayEditorRoundTrip) {
 }
 
 TEST_F(ParamPanelTest, TheKeyboardMovesThePanelAlong) {
+  QApplication::setActiveWindow(&window);
+  treeView->expandAll();
   Select("box");
   treeView->setFocus();
-  QTest::keyClick(treeView, Qt::Key_Down);
-  ASSERT_NE(treeView->currentItem(), nullptr);
-  const TCatTreeMap* entry = tree->FindMapByTreeNode(treeView->currentItem());
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(panel->ShownTreeNode(), treeView->currentItem());
-  EXPECT_EQ(panel->CurrentPath(), entry->Path.str());
-  EXPECT_NE(panel->CurrentPath(), "box");
+  std::vector<std::string> shown;
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_NE(treeView->currentItem(), nullptr);
+    EXPECT_EQ(panel->ShownTreeNode(), treeView->currentItem());
+    shown.push_back(panel->CurrentPath());
+  }
+  // Each key moved one node further: the tree kept the focus.
+  EXPECT_EQ(shown, (Strings{"box:inner", "redraw", "holder"}));
+  EXPECT_TRUE(treeView->hasFocus());
 }
 
 TEST_F(ParamPanelTest, DeleteButtonHandsItsRowToTheHandler) {
