@@ -641,6 +641,23 @@ TEST_F(ParamPanelTest, TheKeyboardMovesThePanelAlong) {
   EXPECT_TRUE(treeView->hasFocus());
 }
 
+TEST_F(ParamPanelTest, ARedrawAfterADeletionShowsThePendingValues) {
+  Select("box");
+  ASSERT_EQ(file->DeleteNode("box:extra"), 0);
+  panel->PendingValues() = {{"descr", "kept text"}, {"flag", "false"}};
+  panel->Redraw();
+  EXPECT_EQ(Edit("descr")->text(), "kept text");
+  EXPECT_EQ(Control<QWidget>("extra"), nullptr);
+  // Check boxes do not take pending values; the list is used up.
+  EXPECT_TRUE(Control<QCheckBox>("flag")->isChecked());
+  EXPECT_TRUE(panel->PendingValues().empty());
+  // The shown value is an edit: the model still holds its own.
+  EXPECT_TRUE(panel->HasPendingEdits());
+  EXPECT_EQ(Value("box:descr"), "Rack #2");
+  // Missing parameters stay those of the last full fill.
+  EXPECT_EQ(panel->MissingParams(), (Strings{"absent"}));
+}
+
 TEST_F(ParamPanelTest, DeleteButtonHandsItsRowToTheHandler) {
   std::vector<std::string> asked;
   panel->SetDeleteParam([&](const TParamRow& row) { asked.push_back(row.Path + "|" + row.ControlName); });
