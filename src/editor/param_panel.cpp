@@ -121,10 +121,12 @@ void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
   const TCatTreeMap* entry = tree_.FindMapByTreeNode(node);
   if (entry == nullptr) {
     currentPath_.clear();
+    w_.Label2->clear();
     w_.ScrollBox1->show();
     return;
   }
   currentPath_ = entry->Path.str();
+  if (full) currentFileName_ = entry->FileName;
   TYAMLFile* file = FindFile(entry->FileName);
 
   filling_ = true;
@@ -156,11 +158,7 @@ void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
   filling_ = false;
 
   w_.BitBtn4->setEnabled(!missingParams_.empty());
-  if (full) {
-    currentFileName_ = entry->FileName;
-  } else {
-    pendingValues_.clear();
-  }
+  if (!full) pendingValues_.clear();
   w_.ScrollBox1->show();
 }
 
@@ -218,7 +216,7 @@ void TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::strin
   row.ControlName = EncodeControlName(plainName);
   row.IsArray = node.IsArray;
   const std::string committed = ShownValue(node);
-  row.Watchdog = {plainName, committed, &node, file != nullptr ? file->FileName() : currentFileName_, treeNode};
+  row.Watchdog = {plainName, committed, &node, currentFileName_, treeNode};
 
   row.Label = new QLabel(Q(NodeCaption(node, true)), parent);
   row.Label->move(kLabelLeft, rowTop_ + 2);
