@@ -42,7 +42,8 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 
 std::string Lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -410,7 +411,8 @@ void TParamPanel::RunChangeScript(TParamRow& row) {
   std::string compilerMessages;
   const std::string result = file->RunNamedScript(ScriptNameIn(row.Watchdog.Node->Rule().OnChange.view()),
                                                   row.Watchdog.Node, params, &compilerMessages);
-  bool redraw = CurrentScriptHost() == &TScriptHost::Instance() && TScriptHost::Instance().Context().NeedComponentsRedraw;
+  bool redraw =
+      CurrentScriptHost() == &TScriptHost::Instance() && TScriptHost::Instance().Context().NeedComponentsRedraw;
   if (row.Kind != TEditorKind::CheckBox) {
     Log("Script Result: " + result);
     Log("Compiller Erros: " + compilerMessages);

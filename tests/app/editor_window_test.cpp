@@ -39,7 +39,8 @@ class EditorWindowTest : public ::testing::Test {
  protected:
   EditorWindowTest() {
     static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-editor-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    root = fs::temp_directory_path() /
+           ("zkv-editor-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root);
     fs::create_directories(root / "app");
     fs::create_directories(root / "demo");

@@ -216,7 +216,8 @@ class ParamPanelTest : public ::testing::Test {
     widgets.Panel9->hide();
     tree = new TConfigTree(*treeView);
     panel = new TParamPanel(widgets, set, *tree, &window);
-    tree->SetShowNode([this](const TCatTreeMap& entry) { panel->ShowNodeInPanel(entry.TreeNode, TParamPanel::TShowMode::Full); });
+    tree->SetShowNode(
+        [this](const TCatTreeMap& entry) { panel->ShowNodeInPanel(entry.TreeNode, TParamPanel::TShowMode::Full); });
     panel->SetShowError([this](const QString& title, const QString& text) {
       errorTitles.push_back(title.toStdString());
       errorTexts.push_back(text.toStdString());
@@ -311,8 +312,8 @@ TEST(ControlNames, EncodeAndDecodeByTheTable) {
 
 TEST_F(ParamPanelTest, RowsTheirPlacesAndButtons) {
   Select("box");
-  EXPECT_EQ(panel->ShownParamPaths(), (Strings{"box:name", "box:descr", "box:count", "box:flag", "box:yesflag", "box:mode",
-                                              "box:list", "box:fixed", "box:extra"}));
+  EXPECT_EQ(panel->ShownParamPaths(), (Strings{"box:name", "box:descr", "box:count", "box:flag", "box:yesflag",
+                                              "box:mode", "box:list", "box:fixed", "box:extra"}));
   EXPECT_EQ(widgets.Label2->text(), "box");
   EXPECT_EQ(widgets.Label2->x(), 118 + 44 + 4);
   ASSERT_EQ(panel->Rows().size(), 9u);
@@ -409,7 +410,9 @@ TEST_F(ParamPanelTest, ListItemRowsKeepTheirMembersPaths) {
   Select("lists:servers", 1);
   EXPECT_EQ(widgets.Label2->text(), "lists:servers");
   ASSERT_EQ(panel->Rows().size(), 2u);
-  for (QPushButton* b : {widgets.BitBtn4, widgets.BitBtn7, widgets.BitBtn8, widgets.BitBtn9}) EXPECT_FALSE(b->isEnabled());
+  for (QPushButton* b : {widgets.BitBtn4, widgets.BitBtn7, widgets.BitBtn8, widgets.BitBtn9}) {
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  }
   const TParamRow& port = panel->Rows()[1];
   EXPECT_EQ(file->FindNode(port.Path), port.Watchdog.Node);
   EXPECT_EQ(static_cast<QLineEdit*>(port.Editor)->text(), "2");
