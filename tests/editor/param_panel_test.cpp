@@ -398,9 +398,10 @@ TEST_F(ParamPanelTest, EditorKindsAndTheValuesTheyShow) {
   EXPECT_EQ(level->itemText(0), "low");
   EXPECT_EQ(level->itemText(1), "high");
   EXPECT_FALSE(panel->HasPendingEdits());
-  // Nothing changed: apply writes nothing, though validation rejects the values.
+  // Nothing changed (a tick never changes a committed "Yes"): apply writes
+  // nothing, though validation rejects the values.
   Control<QCheckBox>("two")->setChecked(false);
-  Control<QCheckBox>("two")->setChecked(true);
+  EXPECT_FALSE(panel->HasPendingEdits());
   panel->BitBtn5Click();
   EXPECT_EQ(file->FindNode("odd:level")->RawValue, "medium");
   EXPECT_EQ(file->FindNode("odd:two")->RawValue, "\" Yes \"");
