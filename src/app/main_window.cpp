@@ -515,7 +515,12 @@ bool Tfmain::ConfirmPendingEdits() {
 // Every change of the current node and every click on a node lands here.
 void Tfmain::ShowTreeNode(QTreeWidgetItem* node) {
   if (!ConfirmPendingEdits()) {
-    tree_->SetCurrentNodeSilently(panel_->ShownTreeNode());
+    QTreeWidgetItem* shown = panel_->ShownTreeNode();
+    tree_->SetCurrentNodeSilently(shown);
+    // A mouse press goes on to select the node it hit once this returns.
+    QTimer::singleShot(0, this, [this, shown] {
+      if (panel_->ShownTreeNode() == shown) tree_->SetCurrentNodeSilently(shown);
+    });
     return;
   }
   panel_->ShowNodeInPanel(node, editor::TParamPanel::TShowMode::Full);

@@ -1,5 +1,6 @@
 #include "editor/param_panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -41,7 +42,8 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 
 std::string Lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -104,9 +106,9 @@ void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
   const bool full = mode == TShowMode::Full;
   if (full && validationFailed_) LeaveNode();
 
+  // Before the rows are hidden, which would hand their focus on to any widget.
+  LeaveFocusedRow();
   w_.ScrollBox1->hide();
-  // The focused editor is left (its editing finished) before it goes.
-  if (w_.Window != nullptr) w_.Window->setFocus();
   ClearEditorPanel();
 
   shownParamPaths_.clear();
@@ -120,10 +122,12 @@ void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
   const TCatTreeMap* entry = tree_.FindMapByTreeNode(node);
   if (entry == nullptr) {
     currentPath_.clear();
+    w_.Label2->clear();
     w_.ScrollBox1->show();
     return;
   }
   currentPath_ = entry->Path.str();
+  if (full) currentFileName_ = entry->FileName;
   TYAMLFile* file = FindFile(entry->FileName);
 
   filling_ = true;
@@ -155,11 +159,7 @@ void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
   filling_ = false;
 
   w_.BitBtn4->setEnabled(!missingParams_.empty());
-  if (full) {
-    currentFileName_ = entry->FileName;
-  } else {
-    pendingValues_.clear();
-  }
+  if (!full) pendingValues_.clear();
   w_.ScrollBox1->show();
 }
 
@@ -217,7 +217,7 @@ void TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::strin
   row.ControlName = EncodeControlName(plainName);
   row.IsArray = node.IsArray;
   const std::string committed = ShownValue(node);
-  row.Watchdog = {plainName, committed, &node, file != nullptr ? file->FileName() : currentFileName_, treeNode};
+  row.Watchdog = {plainName, committed, &node, currentFileName_, treeNode};
 
   row.Label = new QLabel(Q(NodeCaption(node, true)), parent);
   row.Label->move(kLabelLeft, rowTop_ + 2);
@@ -318,8 +318,17 @@ void TParamPanel::ClearEditorPanel() {
   if (QWidget* contents = w_.ScrollBox1->widget()) contents->resize(w_.ScrollBox1->viewport()->size());
 }
 
+// A focused editor is left (its editing finished) before it goes; the
+// focus stays where it is otherwise, so the arrow keys keep moving through
+// the tree.
+void TParamPanel::LeaveFocusedRow() {
+  QWidget* focused = QApplication::focusWidget();
+  if (w_.Window == nullptr || focused == nullptr) return;
+  if (w_.ScrollBox1->isAncestorOf(focused) || w_.Panel9->isAncestorOf(focused)) w_.Window->setFocus();
+}
+
 void TParamPanel::Reset() {
-  if (w_.Window != nullptr) w_.Window->setFocus();
+  LeaveFocusedRow();
   ClearEditorPanel();
   shownParamPaths_.clear();
   missingParams_.clear();
@@ -402,7 +411,8 @@ void TParamPanel::RunChangeScript(TParamRow& row) {
   std::string compilerMessages;
   const std::string result = file->RunNamedScript(ScriptNameIn(row.Watchdog.Node->Rule().OnChange.view()),
                                                   row.Watchdog.Node, params, &compilerMessages);
-  bool redraw = CurrentScriptHost() == &TScriptHost::Instance() && TScriptHost::Instance().Context().NeedComponentsRedraw;
+  bool redraw =
+      CurrentScriptHost() == &TScriptHost::Instance() && TScriptHost::Instance().Context().NeedComponentsRedraw;
   if (row.Kind != TEditorKind::CheckBox) {
     Log("Script Result: " + result);
     Log("Compiller Erros: " + compilerMessages);
@@ -462,9 +472,10 @@ int TParamPanel::BitBtn5Click() {
     if (file == nullptr) continue;
     const std::string value = EditorValue(row);
     const bool changed = RowChanged(row);
-    TCatYAMLNestedObject* node = file->FindNode(row.Path);
+    // The row's own node: a path lookup would also take a key that differs in case.
+    TCatYAMLNestedObject* node = row.Watchdog.Node;
     std::optional<std::pair<TText, TText>> before;
-    if (changed && node != nullptr) {
+    if (changed) {
       before.emplace(node->Value, node->RawValue);
       file->EditNode(row.Path, ValueForWriting(row, value), std::nullopt);
     }
@@ -488,7 +499,7 @@ int TParamPanel::BitBtn5Click() {
     // to the device would send it; the row keeps the user's text.
     if (before) {
       file->EditNode(row.Path, before->second.str(), std::nullopt);
-      if (TCatYAMLNestedObject* again = file->FindNode(row.Path)) again->Value = before->first;
+      node->Value = before->first;
     }
   }
   if (errors == 0) {
@@ -504,9 +515,7 @@ void TParamPanel::LeaveNode() {
   TYAMLFile* file = FindFile(currentFileName_);
   if (file == nullptr) return;
   for (const TParamRow& row : rows_) {
-    if (!RowChanged(row)) continue;
-    TCatYAMLNestedObject* node = file->FindNode(row.Path);
-    if (node == nullptr || ShownValue(*node) == row.Watchdog.CommittedValue) continue;
+    if (!RowChanged(row) || ShownValue(*row.Watchdog.Node) == row.Watchdog.CommittedValue) continue;
     file->EditNode(row.Path, ValueForWriting(row, row.Watchdog.CommittedValue), std::nullopt);
   }
 }

@@ -144,6 +144,7 @@ class TParamPanel : public QObject {
   void RunChangeScript(TParamRow& row);
   void SetErrorLook(TParamRow& row, bool error);
   void DestroyRowWidget(QWidget* widget);
+  void LeaveFocusedRow();
   void CloseArrayEditor();
   TYAMLFile* FindFile(const std::string& fileName) const;
   std::size_t RowOf(const QWidget* editor) const;

@@ -39,7 +39,8 @@ class EditorWindowTest : public ::testing::Test {
  protected:
   EditorWindowTest() {
     static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-editor-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    root = fs::temp_directory_path() /
+           ("zkv-editor-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root);
     fs::create_directories(root / "app");
     fs::create_directories(root / "demo");
@@ -79,6 +80,7 @@ class EditorWindowTest : public ::testing::Test {
   void Click(QTreeWidgetItem* item) {
     tree->scrollToItem(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QCoreApplication::processEvents();
   }
 
   fs::path root;
@@ -96,6 +98,8 @@ TEST_F(EditorWindowTest, UnappliedEditsAreDroppedOnlyAfterAsking) {
 
   // Stay: on another node, on the node shown, loading, closing.
   Click(eth1);
+  EXPECT_EQ(tree->currentItem(), eth0);
+  EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{eth0});
   Click(eth0);
   Find<QAction>("ConfigCloseMnItm")->trigger();
   prompts.folders = {QString::fromStdString((root / "demo").string())};

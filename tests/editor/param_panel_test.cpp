@@ -104,6 +104,22 @@ constexpr char kRules[] = R"(net.yaml:
       cat_onchange: no script here
     e:
       cat_type: str
+  case:
+    inner:
+      deep:
+        cat_type: str
+  names:
+    a.b:
+      cat_type: int
+    a_DOT_b:
+      cat_type: int
+twin.yaml:
+  redraw:
+    a:
+      cat_type: str
+      cat_onchange: $SCRIPT(set_b_and_redraw)
+    b:
+      cat_type: str
 configurator:
   scripts:
     modes: |
@@ -156,6 +172,9 @@ odd:
   one: 1
   two: " Yes "
   level: medium
+names:
+  a.b: 1
+  a_DOT_b: 2
 lists:
   servers:
   - name: alpha
@@ -197,7 +216,8 @@ class ParamPanelTest : public ::testing::Test {
     widgets.Panel9->hide();
     tree = new TConfigTree(*treeView);
     panel = new TParamPanel(widgets, set, *tree, &window);
-    tree->SetShowNode([this](const TCatTreeMap& entry) { panel->ShowNodeInPanel(entry.TreeNode, TParamPanel::TShowMode::Full); });
+    tree->SetShowNode(
+        [this](const TCatTreeMap& entry) { panel->ShowNodeInPanel(entry.TreeNode, TParamPanel::TShowMode::Full); });
     panel->SetShowError([this](const QString& title, const QString& text) {
       errorTitles.push_back(title.toStdString());
       errorTexts.push_back(text.toStdString());
@@ -216,10 +236,19 @@ class ParamPanelTest : public ::testing::Test {
     window.show();
   }
 
+  // A second file, which may hold the same paths as the first.
+  TYAMLFile& LoadAnother(const std::string& name, const std::string& text) {
+    TYAMLFile& another = set.AppendFile();
+    another.SetRules(set.Rules());
+    EXPECT_EQ(another.LoadFromText(text, name), 0);
+    tree->RebuildTrees(set.Files());
+    return another;
+  }
+
   // Makes the node current, as the mouse or the arrow keys do.
-  void Select(const std::string& path, int listItem = -1) {
+  void Select(const std::string& path, int listItem = -1, const std::string& fileName = "net.yaml") {
     for (const TCatTreeMap& entry : tree->TreeMap()) {
-      if (entry.Path.view() != path || entry.IsListItem != (listItem >= 0)) continue;
+      if (entry.Path.view() != path || entry.IsListItem != (listItem >= 0) || entry.FileName != fileName) continue;
       if (listItem > 0) {
         --listItem;
         continue;
@@ -283,8 +312,8 @@ TEST(ControlNames, EncodeAndDecodeByTheTable) {
 
 TEST_F(ParamPanelTest, RowsTheirPlacesAndButtons) {
   Select("box");
-  EXPECT_EQ(panel->ShownParamPaths(), (Strings{"box:name", "box:descr", "box:count", "box:flag", "box:yesflag", "box:mode",
-                                              "box:list", "box:fixed", "box:extra"}));
+  EXPECT_EQ(panel->ShownParamPaths(), (Strings{"box:name", "box:descr", "box:count", "box:flag", "box:yesflag",
+                                              "box:mode", "box:list", "box:fixed", "box:extra"}));
   EXPECT_EQ(widgets.Label2->text(), "box");
   EXPECT_EQ(widgets.Label2->x(), 118 + 44 + 4);
   ASSERT_EQ(panel->Rows().size(), 9u);
@@ -369,13 +398,22 @@ TEST_F(ParamPanelTest, EditorKindsAndTheValuesTheyShow) {
   EXPECT_EQ(level->itemText(0), "low");
   EXPECT_EQ(level->itemText(1), "high");
   EXPECT_FALSE(panel->HasPendingEdits());
+  // Nothing changed (a tick never changes a committed "Yes"): apply writes
+  // nothing, though validation rejects the values.
+  Control<QCheckBox>("two")->setChecked(false);
+  EXPECT_FALSE(panel->HasPendingEdits());
+  panel->BitBtn5Click();
+  EXPECT_EQ(file->FindNode("odd:level")->RawValue, "medium");
+  EXPECT_EQ(file->FindNode("odd:two")->RawValue, "\" Yes \"");
 }
 
 TEST_F(ParamPanelTest, ListItemRowsKeepTheirMembersPaths) {
   Select("lists:servers", 1);
   EXPECT_EQ(widgets.Label2->text(), "lists:servers");
   ASSERT_EQ(panel->Rows().size(), 2u);
-  for (QPushButton* b : {widgets.BitBtn4, widgets.BitBtn7, widgets.BitBtn8, widgets.BitBtn9}) EXPECT_FALSE(b->isEnabled());
+  for (QPushButton* b : {widgets.BitBtn4, widgets.BitBtn7, widgets.BitBtn8, widgets.BitBtn9}) {
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  }
   const TParamRow& port = panel->Rows()[1];
   EXPECT_EQ(file->FindNode(port.Path), port.Watchdog.Node);
   EXPECT_EQ(static_cast<QLineEdit*>(port.Editor)->text(), "2");
@@ -453,6 +491,43 @@ TEST_F(ParamPanelTest, ACorrectedRowIsCommittedOnTheNextApply) {
   EXPECT_EQ(Value("box:count"), "9");
   EXPECT_LT(DarkRedShare(Edit("count")), 0.01);
   EXPECT_FALSE(panel->HasPendingEdits());
+  // The rows nobody touched keep what the file held, quotes included.
+  EXPECT_EQ(Raw("box:descr"), "\"Rack #2\"");
+  EXPECT_EQ(Raw("box:flag"), "true");
+}
+
+TEST_F(ParamPanelTest, PathsComeFromTheTreeNeverFromNodeFieldsOrControlNames) {
+  // A renamed node's grandchildren keep their old Path fields.
+  ASSERT_EQ(file->EditNode("box", std::nullopt, std::string("case")), 0);
+  tree->RebuildTrees(set.Files());
+  Select("case:inner");
+  ASSERT_EQ(panel->Rows().size(), 1u);
+  EXPECT_EQ(panel->Rows()[0].Path, "case:inner:deep");
+  Edit("deep")->setText("2");
+  EXPECT_EQ(panel->BitBtn5Click(), 0);
+  EXPECT_EQ(file->FindNode("case:inner:deep")->Value, "2");
+
+  // Two keys with one control name: each row applies to its own node.
+  Select("names");
+  ASSERT_EQ(panel->Rows().size(), 2u);
+  EXPECT_EQ(panel->Rows()[0].ControlName, panel->Rows()[1].ControlName);
+  static_cast<QLineEdit*>(panel->Rows()[1].Editor)->setText("20");
+  EXPECT_EQ(panel->BitBtn5Click(), 0);
+  EXPECT_EQ(Value("names:a.b"), "1");
+  EXPECT_EQ(Value("names:a_DOT_b"), "20");
+}
+
+TEST_F(ParamPanelTest, ARedrawShowsTheNodeShownNotTheFirstWithItsPath) {
+  TYAMLFile& twin = LoadAnother("twin.yaml", "redraw:\n  a: x\n  b: y\n");
+  Select("redraw", -1, "twin.yaml");
+  ASSERT_EQ(panel->CurrentFileName(), "twin.yaml");
+  Edit("a")->setText("xx");
+  EXPECT_EQ(panel->CurrentFileName(), "twin.yaml");
+  EXPECT_EQ(tree->FindMapByTreeNode(panel->ShownTreeNode())->FileName, "twin.yaml");
+  EXPECT_EQ(twin.FindNode("redraw:b")->Value, "from script");
+  EXPECT_EQ(Value("redraw:b"), "two");
+  EXPECT_EQ(Edit("b")->text(), "from script");
+  EXPECT_EQ(Edit("a")->text(), "xx");
 }
 
 TEST_F(ParamPanelTest, ChangeScriptRedrawKeepsTypedTextAndTheScriptsValue) {
@@ -554,15 +629,37 @@ TEST_F(ParamPanelTest, ArrayEditorRoundTrip) {
 }
 
 TEST_F(ParamPanelTest, TheKeyboardMovesThePanelAlong) {
+  QApplication::setActiveWindow(&window);
+  treeView->expandAll();
   Select("box");
   treeView->setFocus();
-  QTest::keyClick(treeView, Qt::Key_Down);
-  ASSERT_NE(treeView->currentItem(), nullptr);
-  const TCatTreeMap* entry = tree->FindMapByTreeNode(treeView->currentItem());
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(panel->ShownTreeNode(), treeView->currentItem());
-  EXPECT_EQ(panel->CurrentPath(), entry->Path.str());
-  EXPECT_NE(panel->CurrentPath(), "box");
+  std::vector<std::string> shown;
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_NE(treeView->currentItem(), nullptr);
+    EXPECT_EQ(panel->ShownTreeNode(), treeView->currentItem());
+    shown.push_back(panel->CurrentPath());
+  }
+  // Each key moved one node further: the tree kept the focus.
+  EXPECT_EQ(shown, (Strings{"box:inner", "redraw", "holder"}));
+  EXPECT_TRUE(treeView->hasFocus());
+}
+
+TEST_F(ParamPanelTest, ARedrawAfterADeletionShowsThePendingValues) {
+  Select("box");
+  ASSERT_EQ(file->DeleteNode("box:extra"), 0);
+  panel->PendingValues() = {{"descr", "kept text"}, {"flag", "false"}};
+  panel->Redraw();
+  EXPECT_EQ(Edit("descr")->text(), "kept text");
+  EXPECT_EQ(Control<QWidget>("extra"), nullptr);
+  // Check boxes do not take pending values; the list is used up.
+  EXPECT_TRUE(Control<QCheckBox>("flag")->isChecked());
+  EXPECT_TRUE(panel->PendingValues().empty());
+  // The shown value is an edit: the model still holds its own.
+  EXPECT_TRUE(panel->HasPendingEdits());
+  EXPECT_EQ(Value("box:descr"), "Rack #2");
+  // Missing parameters stay those of the last full fill.
+  EXPECT_EQ(panel->MissingParams(), (Strings{"absent"}));
 }
 
 TEST_F(ParamPanelTest, DeleteButtonHandsItsRowToTheHandler) {
