@@ -92,7 +92,9 @@ void TFeditList::ShowAddRequest(const editor::TDoAddParamS& request) {
   for (std::size_t i = 0; i < EditorRequest_.Params.size(); ++i, top += kRowStep) {
     CreateRow(EditorRequest_.Params[i], static_cast<int>(i), top);
   }
-  rowsHost_->resize(ScrollBox1->viewport()->width(), top);
+  // Wide enough for the editor column and both buttons, whatever the
+  // viewport measures before the dialog is first shown.
+  rowsHost_->resize(kColumnX + kEditWidth + 2 * kButtonWidth + 4, top);
   if (!RemovedParams_.empty()) Button1->setEnabled(true);
   KeptValues_.clear();
   KeptName_.clear();

@@ -30,6 +30,8 @@ void Tfmain::ConnectObjectCommands() {
   PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
   popup_ = [](QMenu& menu) { menu.popup(QCursor::pos()); };
   ui_->Panel8->setGeometry(0, 40, 328, 54);
+  // It lies over the tree: the nodes below must not show through.
+  ui_->Panel8->setAutoFillBackground(true);
   connect(ui_->BitBtn6, &QPushButton::clicked, this, &Tfmain::BitBtn6Click);
   connect(ui_->BitBtn7, &QPushButton::clicked, this, &Tfmain::BitBtn7Click);
   connect(ui_->BitBtn8, &QPushButton::clicked, this, &Tfmain::BitBtn8Click);

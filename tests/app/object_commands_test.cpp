@@ -270,9 +270,10 @@ TEST(DemoObjects, AddAVlanThroughTheListEditor) {
   window.BitBtn7Click();
   ASSERT_EQ(window.PopupMenu1()->actions().size(), 1);
   QAction* item = window.PopupMenu1()->actions().front();
-  EXPECT_EQ(item->text(), QString::fromUtf8("Добавить VLAN"));
+  EXPECT_EQ(item->text(), "VLAN");
   item->trigger();
   ASSERT_TRUE(editList.isVisible());
+  EXPECT_EQ(editList.windowTitle(), QString::fromUtf8("Добавить VLAN"));
   EXPECT_EQ(editList.NameEdit()->text(), "30") << "the next free multiple of ten";
   Strings rows;
   for (QLineEdit* edit : editList.RowEditors()) rows.push_back(edit->objectName().toStdString() + "=" + edit->text().toStdString());

@@ -7,9 +7,14 @@
 //
 // Scenarios: empty, devices (after discovery), loaded (a device's
 // configuration downloaded), apply (Save and Apply waiting for the device),
-// error (the device reported a failure).
+// error (the device reported a failure), addobject (the list editor adding a
+// VLAN), rename (the rename frame over a VLAN), commands (the device-command
+// menu). The last three picture the screen, since a dialog or a menu is a
+// window of its own.
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QScreen>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -22,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/edit_list_form.h"
 #include "app/main_window.h"
 
 namespace {
@@ -53,6 +59,16 @@ class TShotWindow : public zkv::app::Tfmain {
   std::function<void(const zkv::protocol::TStatusPanel&)> onPanel;
 };
 
+// Makes the tree node with this caption current, as a click does.
+bool SelectNode(QWidget& window, const QString& caption) {
+  auto* tree = Find<QTreeWidget>(window, "TreeView1");
+  const auto found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+  if (found.isEmpty()) return false;
+  for (QTreeWidgetItem* up = found.front()->parent(); up != nullptr; up = up->parent()) up->setExpanded(true);
+  tree->setCurrentItem(found.front());
+  return true;
+}
+
 int Fail(const char* what) {
   std::fprintf(stderr, "zkv-window-shots: %s\n", what);
   return 1;
@@ -78,9 +94,21 @@ int main(int argc, char** argv) {
   QDir().mkpath(QFileInfo(file).absolutePath());
 
   TShotWindow window(zkv::app::TWindowSettings{});
+  zkv::app::TFeditList editList(&window);
+  window.SetDialogs(&editList, nullptr);
+  QWidget* over = nullptr;  // a dialog or menu in the picture, beside the window
+  window.SetPopup([&](QMenu& menu) {
+    menu.popup(Find<QPushButton>(window, "BitBtn6")->mapToGlobal(QPoint(0, 24)));
+    over = &menu;
+  });
   bool taken = false;
   auto take = [&] {
-    if (!window.grab().save(file)) return false;
+    QPixmap picture = window.grab();
+    if (over != nullptr) {
+      const QRect area = window.frameGeometry().united(over->frameGeometry());
+      picture = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    }
+    if (!picture.save(file)) return false;
     taken = true;
     std::printf("%s\n", qPrintable(file));
     return true;
@@ -117,6 +145,21 @@ int main(int argc, char** argv) {
                                                                : zkv::protocol::TApplyStage::Failed;
         if (!WaitFor([&] { return window.Exchange().ApplyStage() == stage; })) return Fail("the stage never came");
         if (scenario == QStringLiteral("apply")) return taken ? 0 : Fail("the apply stage was never shown");
+      }
+      if (scenario == QStringLiteral("addobject")) {
+        if (!SelectNode(window, QString::fromUtf8("Виртуальные сети"))) return Fail("no VLAN list");
+        window.BitBtn7Click();
+        if (window.PopupMenu1()->actions().isEmpty()) return Fail("nothing to add");
+        window.PopupMenu1()->hide();
+        window.PopupMenu1()->actions().front()->trigger();
+        editList.move(window.geometry().topLeft() + QPoint(240, 140));
+        over = &editList;
+      } else if (scenario == QStringLiteral("rename")) {
+        if (!SelectNode(window, QStringLiteral("VLAN 20"))) return Fail("no VLAN 20");
+        window.BitBtn9Click();
+      } else if (scenario == QStringLiteral("commands")) {
+        Find<QPushButton>(window, "BitBtn6")->click();
+        if (window.PopupMenu1()->actions().isEmpty()) return Fail("the device has no commands");
       }
     }
   }
