@@ -197,4 +197,24 @@ BEGIN {
   row("BuildTree, 20,000 shown objects, ms", sprintf("%.2f", c), "<= 300 ms", verdict(c <= 300))
   row("RebuildTrees of a shown tree, 20,000 shown objects, ms", sprintf("%.2f", d), "", "")
 }'
+
+  # --- Parameter panel: a node with 500 parameters, offscreen ---
+  echo
+  cmake --build "$build" -j "$jobs" --target bench_panel
+  echo "bench: bench_panel (${repetitions} repetitions)"
+  QT_QPA_PLATFORM=offscreen "${pin[@]}" "$build/bench/bench_panel" "${gb_flags[@]}" >"$out/bench_panel.csv" 2>/dev/null
+  panel=$out/bench_panel.csv
+  fill=$(median "$panel" BM_PanelFill/real_time 3)
+  keystroke=$(median "$panel" BM_Keystroke/real_time 3)
+  awk -v a="$fill" -v b="$keystroke" '
+function verdict(ok) { return ok ? "met" : "MISSED" }
+function row(figure, value, target, status) { printf "| %-58s | %12s | %-14s | %-6s |\n", figure, value, target, status }
+BEGIN {
+  print "Parameter panel, offscreen, node with 500 parameters; times are wall-clock time."
+  print ""
+  row("Figure", "Value", "Target", "")
+  row("----------------------------------------------------------", "------------", "--------------", "------")
+  row("Panel filled and shown, ms", sprintf("%.2f", a), "<= 150 ms", verdict(a <= 150))
+  row("One keystroke: save and compare passes, ms", sprintf("%.3f", b / 1000), "<= 5 ms", verdict(b <= 5000))
+}'
 fi

@@ -58,6 +58,11 @@ void ApplyLanguage(QWidget* window, const TIniFile& file, protocol::TExchangeTex
 // `prefix` + "." on `dialog` and the controls inside it.
 void ApplyDialogLanguage(QWidget* dialog, const TIniFile& file, std::string_view prefix);
 
+// The question asked before unapplied edits of the parameter panel would be
+// dropped (section "Messages").
+inline constexpr std::string_view kPendingEditsKey = "PendingEditsQuestion";
+std::string PendingEditsText(const TIniFile& file);
+
 // The caption a row takes from `file`: the preferred key, its key, or its default.
 std::string CaptionText(const TIniFile& file, const TCaptionRow& row);
 

@@ -24,11 +24,13 @@
 #include "app/save_conf_form.h"
 #include "app/toolbar_icons.h"
 #include "editor/config_tree.h"
+#include "editor/param_panel.h"
 #include "model/debug_log_file.h"
 #include "protocol/instance_id.h"
 #include "protocol/local_addresses.h"
 #include "protocol/package_reader.h"
 #include "protocol/receive_filter.h"
+#include "validation/script_host.h"
 #include "ui_main_window.h"
 
 namespace zkv::app {
@@ -104,6 +106,23 @@ void Tfmain::FormCreate() {
 
   setWindowIcon(ApplicationIcon());
   tree_ = new editor::TConfigTree(*ui_->TreeView1);
+  // Change scripts and the drop-down lists' item scripts run in this process.
+  TScriptHost::Instance().Install();
+  editor::TParamPanelWidgets panelWidgets;
+  panelWidgets.Window = this;
+  panelWidgets.ScrollBox1 = ui_->ScrollBox1;
+  panelWidgets.pthlbl = ui_->pthlbl;
+  panelWidgets.Label2 = ui_->Label2;
+  panelWidgets.BitBtn4 = ui_->BitBtn4;
+  panelWidgets.BitBtn5 = ui_->BitBtn5;
+  panelWidgets.BitBtn7 = ui_->BitBtn7;
+  panelWidgets.BitBtn8 = ui_->BitBtn8;
+  panelWidgets.BitBtn9 = ui_->BitBtn9;
+  panelWidgets.Panel9 = ui_->Panel9;
+  panel_ = new editor::TParamPanel(panelWidgets, set_, *tree_, this);
+  panel_->SetDebugLog([this](const std::string& line) { WriteDebugLog(line); });
+  panel_->SetShowError([this](const QString& title, const QString& text) { Prompts().ShowError(this, title, text); });
+  tree_->SetShowNode([this](const editor::TCatTreeMap& entry) { ShowTreeNode(entry.TreeNode); });
 
   TimeoutTimer = new QTimer(this);
   TimeoutTimer->setObjectName(QStringLiteral("TimeoutTimer"));
@@ -152,7 +171,9 @@ void Tfmain::ApplyLanguageFile(const std::string& languageName) {
 }
 
 void Tfmain::ApplyLanguageFrom(const std::filesystem::path& file) {
-  ApplyLanguage(this, TIniFile::FromFile(file), texts_);
+  const TIniFile language = TIniFile::FromFile(file);
+  ApplyLanguage(this, language, texts_);
+  pendingEditsText_ = PendingEditsText(language);
   if (exchange_ != nullptr) exchange_->SetTexts(texts_);
 }
 
@@ -205,6 +226,7 @@ void Tfmain::ConnectCommands() {
   connect(ui_->savelogbtn, &QPushButton::clicked, this, &Tfmain::savelogbtnClick);
   connect(ui_->AboutMnItm, &QAction::triggered, this, &Tfmain::AboutMnItmClick);
   connect(ui_->clsbtn, &QPushButton::clicked, this, &Tfmain::clsbtnClick);
+  connect(ui_->BitBtn5, &QPushButton::clicked, this, [this] { panel_->BitBtn5Click(); });
   connect(TimeoutTimer, &QTimer::timeout, this, [this] {
     exchange_->CheckTimeout();
     ArmTimeoutTimer();
@@ -221,6 +243,7 @@ void Tfmain::ListView1DblClick(QTreeWidgetItem* item) {
   const int index = ui_->ListView1->indexOfTopLevelItem(item);
   const auto& rows = dispatcher_->Devices().Rows();
   if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return;
+  if (!ConfirmPendingEdits()) return;
   exchange_->StartDownload(rows[static_cast<std::size_t>(index)], false);
   ArmTimeoutTimer();
 }
@@ -229,6 +252,7 @@ void Tfmain::ConfigRecvFilesMnItmClick() {
   const int index = ui_->ListView1->indexOfTopLevelItem(ui_->ListView1->currentItem());
   const auto& rows = dispatcher_->Devices().Rows();
   if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return;
+  if (!ConfirmPendingEdits()) return;
   exchange_->StartDownload(rows[static_cast<std::size_t>(index)], true);
   ArmTimeoutTimer();
 }
@@ -268,12 +292,14 @@ void Tfmain::CloseConfiguration() {
   SetEnabled(protocol::TViewControl::SaveButton, false);
 }
 
-void Tfmain::ConfigCloseMnItmClick() { CloseConfiguration(); }
+void Tfmain::ConfigCloseMnItmClick() {
+  if (ConfirmPendingEdits()) CloseConfiguration();
+}
 
 void Tfmain::LoadFilesMnItmClick() {
   // Asked first: a cancelled chooser leaves the loaded configuration alone.
   const QString folder = Prompts().ChooseFolder(this, ui_->LoadFilesMnItm->text());
-  if (folder.isEmpty()) return;
+  if (folder.isEmpty() || !ConfirmPendingEdits()) return;
   CloseConfiguration();
   TFolderLoadReport report;
   const std::filesystem::path working =
@@ -290,7 +316,7 @@ void Tfmain::LoadFilesMnItmClick() {
 void Tfmain::LoadFileMnItmClick() {
   const QString file = Prompts().ChooseOpenFile(this, ui_->LoadFileMnItm->text(),
                                                 QStringLiteral("Quilm Projects (*.quilm);;YAML Files (*.yaml)"));
-  if (file.isEmpty()) return;
+  if (file.isEmpty() || !ConfirmPendingEdits()) return;
   SetEnabled(protocol::TViewControl::SaveButton, false);
   if (auto error = LoadProject(set_, *this, file.toStdString())) Prompts().ShowMessage(this, Caption(), Q(*error));
 }
@@ -328,6 +354,10 @@ void Tfmain::clsbtnClick() {
 }
 
 void Tfmain::closeEvent(QCloseEvent* event) {
+  if (!ConfirmPendingEdits()) {
+    event->ignore();
+    return;
+  }
   // The receiving thread stops as soon as the window closes: it may be
   // waiting to hand a message to this window.
   StopReceiver();
@@ -449,9 +479,8 @@ void Tfmain::ClearExchangeStatus() { ui_->statuslbl->clear(); }
 
 void Tfmain::ClearEditor() {
   ui_->ScrollBox1->hide();
+  panel_->Reset();
   tree_->Clear();
-  shownPath_.clear();
-  ui_->Label2->clear();
   for (QPushButton* button : {ui_->BitBtn4, ui_->BitBtn5, ui_->BitBtn7, ui_->BitBtn8, ui_->BitBtn9}) {
     button->setEnabled(false);
   }
@@ -466,9 +495,30 @@ void Tfmain::RebuildTrees() {
 
 bool Tfmain::TreeIsEmpty() const { return tree_->IsEmpty(); }
 
-void Tfmain::ClearShownPath() {
-  shownPath_.clear();
-  ui_->Label2->clear();
+void Tfmain::ClearShownPath() { panel_->Reset(); }
+
+const std::string& Tfmain::ShownPath() const { return panel_->CurrentPath(); }
+
+bool Tfmain::ConfirmPendingEdits() {
+  if (panel_ == nullptr || !panel_->HasPendingEdits()) return true;
+  switch (Prompts().AskPendingEdits(this, Caption(), Q(pendingEditsText_))) {
+    case TPendingEditsAnswer::Apply:
+      return panel_->BitBtn5Click() == 0;
+    case TPendingEditsAnswer::Discard:
+      return true;
+    case TPendingEditsAnswer::Stay:
+      break;
+  }
+  return false;
+}
+
+// Every change of the current node and every click on a node lands here.
+void Tfmain::ShowTreeNode(QTreeWidgetItem* node) {
+  if (!ConfirmPendingEdits()) {
+    tree_->SetCurrentNodeSilently(panel_->ShownTreeNode());
+    return;
+  }
+  panel_->ShowNodeInPanel(node, editor::TParamPanel::TShowMode::Full);
 }
 
 }  // namespace zkv::app

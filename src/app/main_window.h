@@ -36,6 +36,7 @@ class Tfmain;
 
 namespace zkv::editor {
 class TConfigTree;
+class TParamPanel;
 }
 
 namespace zkv::app {
@@ -118,6 +119,11 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   // its map built again from every file, nothing selected.
   void RebuildTrees();
   editor::TConfigTree& Tree() { return *tree_; }
+  editor::TParamPanel& Panel() { return *panel_; }
+  // Before something drops the panel's unapplied edits: asks whether to
+  // apply them, discard them or stay. False when the user stays (or an
+  // apply failed validation).
+  bool ConfirmPendingEdits();
 
   // --- Structure of the configuration (main_window_objects.cpp) ---
   // Shows a menu built at run time; the default pops it up at the mouse.
@@ -143,7 +149,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   // Whether the receiving thread has stopped (after close).
   bool ReceiverStopped() const { return receiverStopped_; }
   const std::vector<QPixmap>& DeviceIcons() const { return ImageList1; }
-  const std::string& ShownPath() const { return shownPath_; }
+  const std::string& ShownPath() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -158,6 +164,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   // Re-arms TimeoutTimer for the exchange's download timeout, if one runs.
   void ArmTimeoutTimer();
   void StopReceiver();
+  void ShowTreeNode(QTreeWidgetItem* node);
   QString Caption() const;
 
   TWindowSettings settings_;
@@ -170,8 +177,9 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   bool receiverStopped_ = false;
   TLanguageMenu* languageMenu_ = nullptr;  // owned by ComboBox1
   editor::TConfigTree* tree_ = nullptr;    // owned by TreeView1
+  editor::TParamPanel* panel_ = nullptr;   // owned by the window
+  std::string pendingEditsText_;
   protocol::TExchangeTexts texts_;         // the "Messages" of the current language
-  std::string shownPath_;
 
   TFeditList* editList_ = nullptr;
   TSaveConfForm* saveForm_ = nullptr;

@@ -22,4 +22,17 @@ QString TDialogPrompts::ChooseSaveFile(QWidget* parent, const QString& caption, 
   return QFileDialog::getSaveFileName(parent, caption, QString(), filters);
 }
 
+void TDialogPrompts::ShowError(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::critical(parent, title, text);
+}
+
+TPendingEditsAnswer TDialogPrompts::AskPendingEdits(QWidget* parent, const QString& title, const QString& text) {
+  const auto answer = QMessageBox::question(parent, title, text,
+                                            QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel,
+                                            QMessageBox::Cancel);
+  if (answer == QMessageBox::Apply) return TPendingEditsAnswer::Apply;
+  if (answer == QMessageBox::Discard) return TPendingEditsAnswer::Discard;
+  return TPendingEditsAnswer::Stay;
+}
+
 }  // namespace zkv::app

@@ -9,6 +9,9 @@ class QWidget;
 
 namespace zkv::app {
 
+// What to do with edits the parameter panel has not applied yet.
+enum class TPendingEditsAnswer { Apply, Discard, Stay };
+
 class IUserPrompts {
  public:
   virtual ~IUserPrompts() = default;
@@ -21,6 +24,10 @@ class IUserPrompts {
   virtual QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filters) = 0;
   // A file name to write, asking before an existing file is overwritten. Empty when cancelled.
   virtual QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filters) = 0;
+  // A message box with an error icon and an OK button.
+  virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
+  // Asks before unapplied edits would be dropped; closing the box is Stay.
+  virtual TPendingEditsAnswer AskPendingEdits(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 class TDialogPrompts : public IUserPrompts {
@@ -29,6 +36,8 @@ class TDialogPrompts : public IUserPrompts {
   QString ChooseFolder(QWidget* parent, const QString& caption) override;
   QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filters) override;
   QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filters) override;
+  void ShowError(QWidget* parent, const QString& title, const QString& text) override;
+  TPendingEditsAnswer AskPendingEdits(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace zkv::app

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -118,6 +119,14 @@ void TConfigTree::ShowNode(QTreeWidgetItem* item) {
 const TCatTreeMap* TConfigTree::CurrentEntry() const {
   QTreeWidgetItem* current = view_.currentItem();
   return current == nullptr ? nullptr : map_.FindMapByTreeNode(current);
+}
+
+void TConfigTree::SetCurrentNodeSilently(QTreeWidgetItem* node) {
+  const QSignalBlocker blocker(&view_);
+  for (QTreeWidgetItem* parent = node != nullptr ? node->parent() : nullptr; parent != nullptr; parent = parent->parent()) {
+    parent->setExpanded(true);
+  }
+  view_.setCurrentItem(node);
 }
 
 void TConfigTree::SetImage(QTreeWidgetItem* item, int iconIndex) const {

@@ -50,6 +50,9 @@ class TConfigTree : public QObject {
   // The entry of the current tree node, nullptr when none is current.
   const TCatTreeMap* CurrentEntry() const;
   bool IsEmpty() const noexcept { return map_.empty(); }
+  // Makes `node` current (its branch expanded) without showing it: the
+  // panel already shows it, or the user chose to stay where they were.
+  void SetCurrentNodeSilently(QTreeWidgetItem* node);
   const std::vector<QIcon>& ImageList3() const noexcept { return imageList3_; }
 
  protected:

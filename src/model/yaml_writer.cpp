@@ -14,6 +14,7 @@
 #include "model/text_lines.h"
 #include "model/yaml_file.h"
 #include "model/yaml_reader.h"
+#include "model/yaml_writer.h"
 
 namespace zkv {
 
@@ -265,6 +266,27 @@ void AppendBlock(TTextLines& lines, std::string& buffer, std::string_view contin
 }
 
 }  // namespace
+
+std::string ScalarAsWritten(std::string_view value) {
+  // Nothing after "key:" reads as null, not as the empty text typed.
+  if (value.empty()) return "\"\"";
+  std::string written;
+  AppendItem(written, value);
+  return written;
+}
+
+std::string ArrayItemsText(std::string_view rawValue) {
+  if (TrimSpaces(rawValue).empty()) return std::string();
+  std::vector<std::string> items = SplitDelimited(rawValue);
+  for (std::string& item : items) item = RemoveDoubleQuotes(item);
+  return JoinDelimited(items);
+}
+
+std::string ArrayRawValue(std::string_view itemsText) {
+  std::vector<std::string> items = SplitDelimitedWords(itemsText);
+  for (std::string& item : items) item = ScalarAsWritten(item);
+  return JoinDelimited(items);
+}
 
 std::string_view TrimSpaces(std::string_view s) noexcept {
   std::size_t b = 0;

@@ -26,12 +26,28 @@ class TRecordingPrompts : public IUserPrompts {
     return Next(saveFiles);
   }
 
-  // An empty answer, or none queued, is a cancelled chooser.
+  void ShowError(QWidget*, const QString& title, const QString& text) override {
+    errorTitles.append(title);
+    errors.append(text);
+  }
+  TPendingEditsAnswer AskPendingEdits(QWidget*, const QString&, const QString& text) override {
+    pendingQuestions.append(text);
+    if (pendingAnswers.empty()) return TPendingEditsAnswer::Stay;
+    const TPendingEditsAnswer answer = pendingAnswers.front();
+    pendingAnswers.pop_front();
+    return answer;
+  }
+
+  // An empty answer, or none queued, is a cancelled chooser (or Stay).
   std::deque<QString> folders;
   std::deque<QString> openFiles;
   std::deque<QString> saveFiles;
   QStringList titles;
   QStringList messages;
+  QStringList errorTitles;
+  QStringList errors;
+  std::deque<TPendingEditsAnswer> pendingAnswers;
+  QStringList pendingQuestions;
   QString lastFilters;
 
  private:

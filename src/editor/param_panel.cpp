@@ -1,0 +1,563 @@
+#include "editor/param_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <optional>
+
+#include "editor/array_edit_frame.h"
+#include "editor/config_tree.h"
+#include "editor/control_names.h"
+#include "editor/tree_captions.h"
+#include "model/delimited_text.h"
+#include "model/key_compare.h"
+#include "model/macro_keys.h"
+#include "model/yaml_collection.h"
+#include "model/yaml_file.h"
+#include "model/yaml_writer.h"
+#include "protocol/configuration_set.h"
+#include "validation/script_host.h"
+
+namespace zkv::editor {
+
+namespace {
+
+constexpr int kEditorLeft = 180;
+constexpr int kEditorWidth = 200;
+constexpr int kLabelLeft = kEditorLeft - 160;
+constexpr int kFirstRowTop = 4;
+constexpr int kRowStep = 25;
+constexpr int kRowHeight = 23;
+constexpr int kButtonWidth = 24;
+constexpr char kErrorLook[] = "background-color: #800000; color: #ffffff;";
+constexpr char kExecutor[] = "Configurator";
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// The text after "#" of a line comment.
+QString CommentText(const TCatYAMLNestedObject& node) {
+  std::string_view comment = node.Comment.view();
+  if (!comment.empty() && comment.front() == '#') comment.remove_prefix(1);
+  return Q(TrimBlanks(comment));
+}
+
+// What an editor shows of a node: an array as its items in delimited text,
+// anything else as the model's value.
+std::string ShownValue(const TCatYAMLNestedObject& node) {
+  if (node.IsArray) return ArrayItemsText(node.RawValue.empty() ? node.Value.view() : node.RawValue.view());
+  return node.Value.str();
+}
+
+// What EditNode gets for an editor value: the text as it is to be written.
+std::string ValueForWriting(const TParamRow& row, const std::string& value) {
+  return row.IsArray ? ArrayRawValue(value) : ScalarAsWritten(value);
+}
+
+}  // namespace
+
+TParamPanel::TParamPanel(TParamPanelWidgets widgets, TConfigurationSet& set, TConfigTree& tree, QObject* parent)
+    : QObject(parent), w_(widgets), set_(set), tree_(tree) {}
+
+TParamPanel::~TParamPanel() = default;
+
+TYAMLFile* TParamPanel::FindFile(const std::string& fileName) const {
+  const std::int32_t index = set_.FindFileIndex(fileName);
+  return index < 0 ? nullptr : set_.Files()[static_cast<std::size_t>(index)].get();
+}
+
+std::size_t TParamPanel::RowOf(const QWidget* editor) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].Editor == editor) return i;
+  }
+  return rows_.size();
+}
+
+const TParamRow* TParamPanel::FindRow(std::string_view controlName) const {
+  for (const TParamRow& row : rows_) {
+    if (row.ControlName == controlName) return &row;
+  }
+  return nullptr;
+}
+
+const TSavedParam* TParamPanel::SavedFor(const std::vector<TSavedParam>& values, const std::string& name) const {
+  for (const TSavedParam& saved : values) {
+    if (saved.Name == name) return &saved;
+  }
+  return nullptr;
+}
+
+// --- Filling ---
+
+void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
+  if (node == nullptr) return;
+  const bool full = mode == TShowMode::Full;
+  if (full && validationFailed_) LeaveNode();
+
+  w_.ScrollBox1->hide();
+  // The focused editor is left (its editing finished) before it goes.
+  if (w_.Window != nullptr) w_.Window->setFocus();
+  ClearEditorPanel();
+
+  shownParamPaths_.clear();
+  if (full) missingParams_.clear();
+  for (QPushButton* button : {w_.BitBtn7, w_.BitBtn8, w_.BitBtn9}) button->setEnabled(false);
+  // A new node starts with nothing changed; after a failed validation apply
+  // stays at hand, as it does while typing.
+  if (full && !validationFailed_) w_.BitBtn5->setEnabled(false);
+  shownTreeNode_ = node;
+
+  const TCatTreeMap* entry = tree_.FindMapByTreeNode(node);
+  if (entry == nullptr) {
+    currentPath_.clear();
+    w_.ScrollBox1->show();
+    return;
+  }
+  currentPath_ = entry->Path.str();
+  TYAMLFile* file = FindFile(entry->FileName);
+
+  filling_ = true;
+  if (entry->IsListItem) {
+    SetPathCaption(currentPath_);
+    const std::string suffix = "_" + entry->ListItem->FirstItemLine.str() + "_";
+    for (TCatYAMLNestedObject* member : entry->ListItem->Members) {
+      if (TrimBlanks(member->Value.view()).empty()) continue;
+      const std::string path = currentPath_ + ":" + member->Name.str();
+      shownParamPaths_.push_back(path);
+      CreateParamEditor(*member, path, member->Name.str() + suffix, file, node);
+    }
+  } else {
+    TCatYAMLNestedObject& parent = *entry->Node;
+    EnableTreeButtons(parent);
+    if (full) ComputeMissingParams(*entry, file);
+    SetPathCaption(currentPath_);
+    for (TCatYAMLNestedObject* child : parent.Children) {
+      if (TrimBlanks(child->Value.view()).empty() || child->InCollection) continue;
+      const std::string path = currentPath_ + ":" + child->Name.str();
+      shownParamPaths_.push_back(path);
+      CreateParamEditor(*child, path, child->Name.str(), file, node);
+      if (full) {
+        auto found = std::find(missingParams_.begin(), missingParams_.end(), child->Name.view());
+        if (found != missingParams_.end()) missingParams_.erase(found);
+      }
+    }
+  }
+  filling_ = false;
+
+  w_.BitBtn4->setEnabled(!missingParams_.empty());
+  if (full) {
+    currentFileName_ = entry->FileName;
+  } else {
+    pendingValues_.clear();
+  }
+  w_.ScrollBox1->show();
+}
+
+void TParamPanel::Redraw() {
+  if (shownTreeNode_ != nullptr) ShowNodeInPanel(shownTreeNode_, TShowMode::Redraw);
+}
+
+void TParamPanel::SetPathCaption(const std::string& path) {
+  w_.Label2->setText(Q(path));
+  w_.Label2->move(w_.pthlbl->x() + w_.pthlbl->width() + 4, w_.Label2->y());
+}
+
+void TParamPanel::EnableTreeButtons(const TCatYAMLNestedObject& node) {
+  if (!node.Required) w_.BitBtn8->setEnabled(true);
+  for (const TAddParamOpt& option : node.Rule().AllowAdd) {
+    if (option.AddAsNode) w_.BitBtn7->setEnabled(true);
+    if (!node.ReadOnly) w_.BitBtn9->setEnabled(true);
+  }
+}
+
+void TParamPanel::ComputeMissingParams(const TCatTreeMap& entry, TYAMLFile* file) {
+  if (file == nullptr || file->Rules() == nullptr) return;
+  const std::string rulePath = entry.FileName + ":" + file->RulePathOf(entry.Path.view()) + ":cat_parameters";
+  const TCatYAMLNestedObject* list = file->Rules()->FindNode(rulePath);
+  if (list == nullptr) return;
+  std::string_view rest = list->Value.view();
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view name = TrimBlanks(rest.substr(0, comma));
+    // An empty name between two commas names nothing that could be added.
+    if (!name.empty()) missingParams_.emplace_back(name);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+}
+
+QStringList TParamPanel::DropDownItems(TCatYAMLNestedObject& node, TYAMLFile* file) const {
+  std::string text = node.Rule().RequiredWords.str();
+  if (text.find("$SCRIPT") != std::string::npos) {
+    if (file == nullptr) return {};
+    const TScriptProcessorParams params{TText(kExecutor), TText()};
+    text = file->RunNamedScript(ScriptNameIn(text), &node, params);
+  }
+  QStringList items;
+  for (const std::string& item : SplitDelimitedWords(text)) items.append(Q(item));
+  return items;
+}
+
+void TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::string& path, const std::string& plainName,
+                                    TYAMLFile* file, QTreeWidgetItem* treeNode) {
+  rowTop_ = rows_.empty() ? kFirstRowTop : rowTop_ + kRowStep;
+  QWidget* parent = w_.ScrollBox1->widget();
+
+  TParamRow row;
+  row.Path = path;
+  row.ControlName = EncodeControlName(plainName);
+  row.IsArray = node.IsArray;
+  const std::string committed = ShownValue(node);
+  row.Watchdog = {plainName, committed, &node, file != nullptr ? file->FileName() : currentFileName_, treeNode};
+
+  row.Label = new QLabel(Q(NodeCaption(node, true)), parent);
+  row.Label->move(kLabelLeft, rowTop_ + 2);
+  row.Label->adjustSize();
+
+  const TSavedParam* saved = restoreSavedValues_ ? SavedFor(savedValues_, row.Path) : nullptr;
+  std::string shown = committed;
+  if (saved != nullptr) {
+    shown = saved->Value;
+  } else if (const TSavedParam* pending = SavedFor(pendingValues_, row.ControlName)) {
+    shown = pending->Value;
+  }
+
+  if (node.HasRequiredWords) {
+    row.Kind = TEditorKind::DropDown;
+    auto* box = new QComboBox(parent);
+    box->addItems(DropDownItems(node, file));
+    // A value outside the list stays what it is until the user picks another.
+    if (box->findText(Q(shown), Qt::MatchExactly) < 0) box->addItem(Q(shown));
+    box->setCurrentIndex(box->findText(Q(shown), Qt::MatchExactly));
+    connect(box, &QComboBox::currentIndexChanged, this, [this, box] { EditorValueChange(box); });
+    row.Editor = box;
+  } else if (node.CatType.view() == "bool") {
+    row.Kind = TEditorKind::CheckBox;
+    auto* box = new QCheckBox(parent);
+    const std::string ticked = saved != nullptr ? saved->Value : Lower(TrimBlanks(committed));
+    box->setChecked(ticked == "true" || ticked == "yes");
+    connect(box, &QCheckBox::toggled, this, [this, box] { EditorValueChange(box); });
+    row.Editor = box;
+  } else {
+    row.Kind = TEditorKind::EditBox;
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(node.IsArray);
+    edit->setText(Q(shown));
+    edit->setCursorPosition(0);
+    connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditorValueChange(edit); });
+    row.Editor = edit;
+  }
+  row.Editor->setObjectName(Q(row.ControlName));
+  row.Editor->setGeometry(kEditorLeft, rowTop_, kEditorWidth, kRowHeight);
+  row.Editor->setToolTip(Q(node.Rule().Hint.view()));
+
+  int nextLeft = kEditorLeft + kEditorWidth;
+  auto addButton = [&](const char* caption, std::string_view prefix) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(Q(std::string(prefix) + row.ControlName));
+    button->setGeometry(nextLeft, rowTop_, kButtonWidth, kRowHeight);
+    button->setToolTip(CommentText(node));
+    button->setAutoDefault(false);
+    nextLeft += kButtonWidth;
+    return button;
+  };
+  QWidget* editor = row.Editor;
+  if (node.IsArray) {
+    row.OpenButton = addButton("...", kOpenButtonPrefix);
+    connect(row.OpenButton, &QPushButton::clicked, this, [this, editor] { OpenArrayEditor(RowOf(editor)); });
+  }
+  if (!node.Required) {
+    row.DeleteButton = addButton("-", kDeleteButtonPrefix);
+    connect(row.DeleteButton, &QPushButton::clicked, this, [this, editor] {
+      const std::size_t index = RowOf(editor);
+      if (index < rows_.size() && deleteParam_) deleteParam_(rows_[index]);
+    });
+  }
+  for (QWidget* widget : {static_cast<QWidget*>(row.Label), row.Editor, static_cast<QWidget*>(row.OpenButton),
+                          static_cast<QWidget*>(row.DeleteButton)}) {
+    if (widget != nullptr) widget->show();
+  }
+  rows_.push_back(std::move(row));
+  parent->resize(std::max(parent->width(), nextLeft + 4), rowTop_ + kRowStep + kFirstRowTop);
+}
+
+// --- Clearing ---
+
+void TParamPanel::DestroyRowWidget(QWidget* widget) {
+  if (widget == nullptr) return;
+  widget->blockSignals(true);
+  if (widget != sender_) {
+    delete widget;
+    return;
+  }
+  // Its own change event is still running: it goes once the event has returned.
+  widget->hide();
+  widget->setObjectName(QString());
+  widget->deleteLater();
+}
+
+void TParamPanel::ClearEditorPanel() {
+  CloseArrayEditor();
+  for (TParamRow& row : rows_) {
+    DestroyRowWidget(row.Editor);
+    DestroyRowWidget(row.Label);
+    DestroyRowWidget(row.OpenButton);
+    DestroyRowWidget(row.DeleteButton);
+  }
+  rows_.clear();
+  w_.BitBtn4->setEnabled(false);
+  if (QWidget* contents = w_.ScrollBox1->widget()) contents->resize(w_.ScrollBox1->viewport()->size());
+}
+
+void TParamPanel::Reset() {
+  if (w_.Window != nullptr) w_.Window->setFocus();
+  ClearEditorPanel();
+  shownParamPaths_.clear();
+  missingParams_.clear();
+  pendingValues_.clear();
+  currentPath_.clear();
+  currentFileName_.clear();
+  shownTreeNode_ = nullptr;
+  w_.Label2->clear();
+}
+
+// --- Values ---
+
+std::string TParamPanel::EditorValue(const TParamRow& row) {
+  switch (row.Kind) {
+    case TEditorKind::DropDown:
+      return static_cast<const QComboBox*>(row.Editor)->currentText().toStdString();
+    case TEditorKind::CheckBox:
+      return static_cast<const QCheckBox*>(row.Editor)->isChecked() ? "true" : "false";
+    case TEditorKind::EditBox:
+      break;
+  }
+  return static_cast<const QLineEdit*>(row.Editor)->text().toStdString();
+}
+
+bool TParamPanel::RowChanged(const TParamRow& row) const {
+  if (row.Kind != TEditorKind::CheckBox) return EditorValue(row) != row.Watchdog.CommittedValue;
+  // A committed text other than "true" or "false" ("yes") never counts as changed.
+  const std::string_view committed = TrimBlanks(row.Watchdog.CommittedValue);
+  const bool ticked = static_cast<const QCheckBox*>(row.Editor)->isChecked();
+  return (committed == "true" && !ticked) || (committed == "false" && ticked);
+}
+
+bool TParamPanel::HasPendingEdits() const {
+  return std::any_of(rows_.begin(), rows_.end(), [this](const TParamRow& row) { return RowChanged(row); });
+}
+
+void TParamPanel::EditorValueChange(QWidget* sender) {
+  if (filling_) return;
+  const std::size_t index = RowOf(sender);
+  if (index >= rows_.size()) return;
+  QWidget* outer = sender_;
+  sender_ = sender;
+
+  // Only what the user changed is carried over a redraw: a value a change
+  // script has just set in the model must not be reverted by the old text.
+  savedValues_.clear();
+  int changes = 0;
+  for (const TParamRow& row : rows_) {
+    if (!RowChanged(row)) continue;
+    ++changes;
+    savedValues_.push_back({row.Path, EditorValue(row)});
+  }
+
+  bool redrawn = false;
+  TParamRow& row = rows_[index];
+  if (row.Watchdog.Node->Rule().OnChange.view().find("$SCRIPT") != std::string_view::npos) {
+    RunChangeScript(row);
+    redrawn = rows_.size() <= index || rows_[index].Editor != sender;
+    if (redrawn) changes = static_cast<int>(std::count_if(rows_.begin(), rows_.end(),
+                                                          [this](const TParamRow& r) { return RowChanged(r); }));
+  }
+  if (changes > 0) {
+    w_.BitBtn5->setEnabled(true);
+  } else if (!validationFailed_) {
+    w_.BitBtn5->setEnabled(false);
+  }
+  sender_ = outer;
+}
+
+void TParamPanel::RunChangeScript(TParamRow& row) {
+  TYAMLFile* file = FindFile(row.Watchdog.FileName);
+  if (file == nullptr) return;
+  const TScriptProcessorParams params{TText(kExecutor), TText(EditorValue(row))};
+  const std::vector<TText> pathsBefore = file->PathList();
+  const std::int32_t listItemBefore = [this] {
+    const TCatTreeMap* entry = tree_.FindMapByTreeNode(shownTreeNode_);
+    return entry != nullptr && entry->IsListItem ? entry->ListItem->Id : -1;
+  }();
+
+  std::string compilerMessages;
+  const std::string result = file->RunNamedScript(ScriptNameIn(row.Watchdog.Node->Rule().OnChange.view()),
+                                                  row.Watchdog.Node, params, &compilerMessages);
+  bool redraw = CurrentScriptHost() == &TScriptHost::Instance() && TScriptHost::Instance().Context().NeedComponentsRedraw;
+  if (row.Kind != TEditorKind::CheckBox) {
+    Log("Script Result: " + result);
+    Log("Compiller Erros: " + compilerMessages);
+  }
+
+  // A script that added or deleted objects has freed nodes the tree map and
+  // the rows point to: both are built again, and the node shown is found
+  // again by its path in its file.
+  if (file->PathList() != pathsBefore) {
+    tree_.RebuildTrees(set_.Files());
+    const TCatTreeMap* again = nullptr;
+    if (listItemBefore < 0) {
+      again = tree_.TreeMap().FindMapByPath(currentFileName_, currentPath_);
+    } else {
+      for (const TCatTreeMap& entry : tree_.TreeMap()) {
+        if (entry.IsListItem && entry.ListItem->Id == listItemBefore && entry.FileName == currentFileName_) {
+          again = &entry;
+          break;
+        }
+      }
+    }
+    shownTreeNode_ = again != nullptr ? again->TreeNode : nullptr;
+    tree_.SetCurrentNodeSilently(shownTreeNode_);
+    redraw = true;
+  }
+  if (!redraw) return;
+
+  restoreSavedValues_ = true;
+  if (shownTreeNode_ != nullptr) {
+    ShowNodeInPanel(shownTreeNode_, TShowMode::Redraw);
+  } else {
+    Reset();
+    w_.ScrollBox1->show();
+  }
+  savedValues_.clear();
+  restoreSavedValues_ = false;
+}
+
+// --- Apply and leaving ---
+
+void TParamPanel::SetErrorLook(TParamRow& row, bool error) {
+  if (row.Kind == TEditorKind::CheckBox) {
+    row.Editor->setStyleSheet(QString());
+    return;
+  }
+  row.Editor->setStyleSheet(error ? QString::fromLatin1(kErrorLook) : QString());
+}
+
+int TParamPanel::BitBtn5Click() {
+  if (shownTreeNode_ == nullptr) return 0;
+  TYAMLFile* file = FindFile(currentFileName_);
+  TConfigValidator* validator = set_.Validator();
+  int errors = 0;
+  std::string message;
+  TScriptOperation operation;
+  for (TParamRow& row : rows_) {
+    if (file == nullptr) continue;
+    const std::string value = EditorValue(row);
+    const bool changed = RowChanged(row);
+    TCatYAMLNestedObject* node = file->FindNode(row.Path);
+    std::optional<std::pair<TText, TText>> before;
+    if (changed && node != nullptr) {
+      before.emplace(node->Value, node->RawValue);
+      file->EditNode(row.Path, ValueForWriting(row, value), std::nullopt);
+    }
+    const bool valid = validator == nullptr || validator->Validate(file->FileName(), row.Path, *file) == 0;
+    if (valid) {
+      if (changed) row.Watchdog.CommittedValue = value;
+      SetErrorLook(row, false);
+      continue;
+    }
+    ++errors;
+    SetErrorLook(row, true);
+    Log("Errors:");
+    std::string text;
+    for (const std::string& line : validator->Errors()) {
+      Log(line);
+      if (!text.empty()) text += "\r\n";
+      text += line;
+    }
+    message += "\r\n" + text;
+    // A rejected value never stays in the model, where a save or an apply
+    // to the device would send it; the row keeps the user's text.
+    if (before) {
+      file->EditNode(row.Path, before->second.str(), std::nullopt);
+      if (TCatYAMLNestedObject* again = file->FindNode(row.Path)) again->Value = before->first;
+    }
+  }
+  if (errors == 0) {
+    w_.BitBtn5->setEnabled(false);
+  } else {
+    validationFailed_ = true;
+    if (showError_) showError_(QStringLiteral("Validation error"), Q(message));
+  }
+  return errors;
+}
+
+void TParamPanel::LeaveNode() {
+  TYAMLFile* file = FindFile(currentFileName_);
+  if (file == nullptr) return;
+  for (const TParamRow& row : rows_) {
+    if (!RowChanged(row)) continue;
+    TCatYAMLNestedObject* node = file->FindNode(row.Path);
+    if (node == nullptr || ShownValue(*node) == row.Watchdog.CommittedValue) continue;
+    file->EditNode(row.Path, ValueForWriting(row, row.Watchdog.CommittedValue), std::nullopt);
+  }
+}
+
+// --- Array editor ---
+
+void TParamPanel::OpenArrayEditor(std::size_t index) {
+  // One frame at a time: further "..." clicks wait until it is closed.
+  if (shownTreeNode_ == nullptr || arrayEditor_ != nullptr || index >= rows_.size()) return;
+  const TParamRow& row = rows_[index];
+  if (row.Kind != TEditorKind::EditBox) return;
+  TYAMLFile* file = FindFile(currentFileName_);
+
+  auto* frame = new TArrayEditFrm(w_.Panel9);
+  frame->move(4, 4);
+  connect(frame, &TArrayEditFrm::OkClicked, this, &TParamPanel::ArrayEditorOk);
+  connect(frame, &TArrayEditFrm::CancelClicked, this, &TParamPanel::ArrayEditorCancel);
+  arrayEditor_ = frame;
+  arrayTargetPath_ = row.Path;
+  if (file != nullptr && file->FindNode(row.Path) != nullptr) {
+    frame->SetDelimitedText(static_cast<const QLineEdit*>(row.Editor)->text());
+  }
+  frame->show();
+  w_.Panel9->show();
+  w_.Panel9->raise();
+}
+
+void TParamPanel::CloseArrayEditor() {
+  if (arrayEditor_ == nullptr) return;
+  w_.Panel9->hide();
+  // Released later: OK and cancel come from the frame's own buttons.
+  arrayEditor_->hide();
+  arrayEditor_->deleteLater();
+  arrayEditor_ = nullptr;
+  arrayTargetPath_.clear();
+}
+
+void TParamPanel::ArrayEditorOk() {
+  if (arrayEditor_ == nullptr) return;
+  const QString text = arrayEditor_->DelimitedText();
+  const std::string target = arrayTargetPath_;
+  CloseArrayEditor();
+  for (TParamRow& row : rows_) {
+    // Setting the text raises the change event, as typing would.
+    if (row.Path == target && row.Kind == TEditorKind::EditBox) {
+      static_cast<QLineEdit*>(row.Editor)->setText(text);
+      break;
+    }
+  }
+}
+
+void TParamPanel::ArrayEditorCancel() { CloseArrayEditor(); }
+
+}  // namespace zkv::editor

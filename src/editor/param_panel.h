@@ -1,0 +1,181 @@
+// TParamPanel: the rows of the parameter panel for the tree node shown — one
+// caption, one editor and up to two narrow buttons per leaf parameter — and
+// the editing cycle over them: change counting, change scripts with their
+// redraws, apply with validation, the write-back when the node is left and
+// the array editor.
+//
+// Every row keeps the path of its node as the tree map spells it (a node's
+// own Path field is empty at the top level and goes stale under a renamed
+// node), and every operation takes its paths from there; control names only
+// name the widgets.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/array_edit_frame.h"
+#include "editor/cat_tree_map.h"
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace zkv {
+class TConfigurationSet;
+class TYAMLFile;
+struct TCatYAMLNestedObject;
+}  // namespace zkv
+
+namespace zkv::editor {
+
+class TConfigTree;
+
+// An editor value kept across a redraw; Name is an encoded control name.
+struct TSavedParam {
+  std::string Name;
+  std::string Value;
+};
+
+struct TValueChangeWatchdogData {
+  std::string ControlName;     // plain, before encoding
+  std::string CommittedValue;  // what the model holds for the row, as the editor shows it
+  TCatYAMLNestedObject* Node = nullptr;
+  std::string FileName;
+  QTreeWidgetItem* TreeNode = nullptr;
+};
+
+enum class TEditorKind { DropDown, CheckBox, EditBox };
+
+struct TParamRow {
+  std::string Path;         // the node's path in its file
+  std::string ControlName;  // encoded; the editor's object name
+  TEditorKind Kind = TEditorKind::EditBox;
+  bool IsArray = false;
+  TValueChangeWatchdogData Watchdog;
+  QLabel* Label = nullptr;
+  QWidget* Editor = nullptr;
+  QPushButton* OpenButton = nullptr;    // "..." of an array
+  QPushButton* DeleteButton = nullptr;  // "-" of a parameter that is not required
+};
+
+// The window's controls the panel fills and enables; all owned by the window.
+struct TParamPanelWidgets {
+  QWidget* Window = nullptr;  // takes the focus before rows are destroyed
+  QScrollArea* ScrollBox1 = nullptr;
+  QLabel* pthlbl = nullptr;
+  QLabel* Label2 = nullptr;
+  QPushButton* BitBtn4 = nullptr;  // add parameter
+  QPushButton* BitBtn5 = nullptr;  // apply
+  QPushButton* BitBtn7 = nullptr;  // add object
+  QPushButton* BitBtn8 = nullptr;  // delete object
+  QPushButton* BitBtn9 = nullptr;  // rename
+  QWidget* Panel9 = nullptr;       // host of the array editor
+};
+
+class TParamPanel : public QObject {
+ public:
+  enum class TShowMode { Full, Redraw };
+  using DeleteParamHandler = std::function<void(const TParamRow&)>;
+  using LogHandler = std::function<void(const std::string&)>;
+  using MessageHandler = std::function<void(const QString& title, const QString& text)>;
+
+  TParamPanel(TParamPanelWidgets widgets, TConfigurationSet& set, TConfigTree& tree, QObject* parent = nullptr);
+  ~TParamPanel() override;
+  TParamPanel(const TParamPanel&) = delete;
+  TParamPanel& operator=(const TParamPanel&) = delete;
+
+  // The "-" button of a row (deleting a parameter is the add/delete work's).
+  void SetDeleteParam(DeleteParamHandler handler) { deleteParam_ = std::move(handler); }
+  void SetDebugLog(LogHandler handler) { log_ = std::move(handler); }
+  // The modal "Validation error" box.
+  void SetShowError(MessageHandler handler) { showError_ = std::move(handler); }
+
+  void ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode);
+  // Fills the panel again for the node shown, keeping MissingParams and
+  // taking values from PendingValues (emptied afterwards).
+  void Redraw();
+  void ClearEditorPanel();
+  // Clears the panel and forgets the node shown (the tree is being rebuilt
+  // or closed).
+  void Reset();
+
+  void EditorValueChange(QWidget* sender);
+  // Returns the number of rows that failed validation.
+  int BitBtn5Click();
+  // Puts the committed value of every row the user changed back into the model.
+  void LeaveNode();
+  void OpenArrayEditor(std::size_t row);
+  void ArrayEditorOk();
+  void ArrayEditorCancel();
+
+  // Whether a row's value differs from what the model holds (by the rule of
+  // change counting): edits that a new fill would drop.
+  bool HasPendingEdits() const;
+  bool ValidationFailed() const noexcept { return validationFailed_; }
+
+  const std::vector<TParamRow>& Rows() const noexcept { return rows_; }
+  const TParamRow* FindRow(std::string_view controlName) const;
+  // The value a row's editor holds: its text, or "true"/"false" by its tick.
+  static std::string EditorValue(const TParamRow& row);
+  bool RowChanged(const TParamRow& row) const;
+  const std::vector<std::string>& ShownParamPaths() const noexcept { return shownParamPaths_; }
+  std::vector<std::string>& MissingParams() noexcept { return missingParams_; }
+  std::vector<TSavedParam>& PendingValues() noexcept { return pendingValues_; }
+  const std::string& CurrentPath() const noexcept { return currentPath_; }
+  const std::string& CurrentFileName() const noexcept { return currentFileName_; }
+  // The tree node whose parameters are shown; nullptr when none.
+  QTreeWidgetItem* ShownTreeNode() const noexcept { return shownTreeNode_; }
+  TArrayEditFrm* ArrayEditor() const { return arrayEditor_; }
+
+ private:
+  void CreateParamEditor(TCatYAMLNestedObject& node, const std::string& path, const std::string& plainName,
+                         TYAMLFile* file, QTreeWidgetItem* treeNode);
+  QStringList DropDownItems(TCatYAMLNestedObject& node, TYAMLFile* file) const;
+  const TSavedParam* SavedFor(const std::vector<TSavedParam>& values, const std::string& name) const;
+  void SetPathCaption(const std::string& path);
+  void EnableTreeButtons(const TCatYAMLNestedObject& node);
+  void ComputeMissingParams(const TCatTreeMap& entry, TYAMLFile* file);
+  void RunChangeScript(TParamRow& row);
+  void SetErrorLook(TParamRow& row, bool error);
+  void DestroyRowWidget(QWidget* widget);
+  void CloseArrayEditor();
+  TYAMLFile* FindFile(const std::string& fileName) const;
+  std::size_t RowOf(const QWidget* editor) const;
+  void Log(const std::string& line) const {
+    if (log_) log_(line);
+  }
+
+  TParamPanelWidgets w_;
+  TConfigurationSet& set_;
+  TConfigTree& tree_;
+  DeleteParamHandler deleteParam_;
+  LogHandler log_;
+  MessageHandler showError_;
+
+  std::vector<TParamRow> rows_;
+  std::vector<std::string> shownParamPaths_;
+  std::vector<std::string> missingParams_;
+  std::vector<TSavedParam> pendingValues_;
+  // The user's edits carried over a redraw a change script asked for.
+  std::vector<TSavedParam> savedValues_;
+  bool restoreSavedValues_ = false;
+  bool validationFailed_ = false;
+  std::string currentPath_;
+  std::string currentFileName_;
+  QTreeWidgetItem* shownTreeNode_ = nullptr;
+  int rowTop_ = 0;
+  // The editor whose change event is being handled: it outlives a rebuild
+  // of the panel until the event has returned.
+  QWidget* sender_ = nullptr;
+  QPointer<TArrayEditFrm> arrayEditor_;
+  std::string arrayTargetPath_;  // the row whose value the open array editor edits
+  bool filling_ = false;
+};
+
+}  // namespace zkv::editor

@@ -1,0 +1,225 @@
+// The editor inside the window: the panel follows the tree, unapplied edits
+// are never dropped without asking, and the demo configuration is walked,
+// edited, applied and saved end to end.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/save_conf_form.h"
+#include "editor/config_tree.h"
+#include "editor/param_panel.h"
+#include "../protocol/protocol_test_util.h"
+#include "recording_prompts.h"
+
+namespace zkv::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class EditorWindowTest : public ::testing::Test {
+ protected:
+  EditorWindowTest() {
+    static int counter = 0;
+    root = fs::temp_directory_path() / ("zkv-editor-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(root);
+    fs::create_directories(root / "app");
+    fs::create_directories(root / "demo");
+    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
+      fs::copy_file(entry.path(), root / "demo" / entry.path().filename());
+    }
+    TWindowSettings settings;
+    settings.appDir = root / "app";
+    settings.workingFolder = root;
+    settings.port = 0;
+    settings.prompts = &prompts;
+    window = std::make_unique<Tfmain>(settings);
+    window->show();
+    prompts.folders = {QString::fromStdString((root / "demo").string())};
+    Find<QAction>("LoadFilesMnItm")->trigger();
+    tree = Find<QTreeWidget>("TreeView1");
+    tree->expandAll();
+  }
+  ~EditorWindowTest() override {
+    window.reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    return window->findChild<T*>(QString::fromUtf8(name));
+  }
+  QLineEdit* Edit(const char* name) const {
+    return Find<QScrollArea>("ScrollBox1")->widget()->findChild<QLineEdit*>(QString::fromUtf8(name));
+  }
+  QTreeWidgetItem* Node(const std::string& path) const {
+    const editor::TCatTreeMap* entry = window->Tree().FindMapByPath(path);
+    return entry != nullptr ? entry->TreeNode : nullptr;
+  }
+  // A click with the mouse on a node of the tree.
+  void Click(QTreeWidgetItem* item) {
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+  }
+
+  fs::path root;
+  test::TRecordingPrompts prompts;
+  std::unique_ptr<Tfmain> window;
+  QTreeWidget* tree = nullptr;
+};
+
+TEST_F(EditorWindowTest, UnappliedEditsAreDroppedOnlyAfterAsking) {
+  QTreeWidgetItem* eth0 = Node("interfaces:eth0");
+  QTreeWidgetItem* eth1 = Node("interfaces:eth1");
+  Click(eth0);
+  ASSERT_EQ(window->ShownPath(), "interfaces:eth0");
+  Edit("mtu")->setText("1400");
+
+  // Stay: on another node, on the node shown, loading, closing.
+  Click(eth1);
+  Click(eth0);
+  Find<QAction>("ConfigCloseMnItm")->trigger();
+  prompts.folders = {QString::fromStdString((root / "demo").string())};
+  Find<QAction>("LoadFilesMnItm")->trigger();
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(prompts.pendingQuestions.size(), 5);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->Configuration().Files().size(), 3u);
+  EXPECT_EQ(window->ShownPath(), "interfaces:eth0");
+  EXPECT_EQ(tree->currentItem(), Node("interfaces:eth0"));
+  EXPECT_EQ(Edit("mtu")->text(), "1400");
+  // The Russian question unless a language file says otherwise.
+  EXPECT_TRUE(prompts.pendingQuestions.front().startsWith(QString::fromUtf8("Изменённые параметры не применены")));
+
+  // Discard: the other node is shown, the model never had the edit.
+  prompts.pendingAnswers = {TPendingEditsAnswer::Discard};
+  Click(Node("interfaces:eth1"));
+  EXPECT_EQ(window->ShownPath(), "interfaces:eth1");
+  EXPECT_EQ(window->Configuration().Files()[0]->GetValue("interfaces:eth0:mtu"), "1500");
+
+  // Apply: applied, then the other node is shown.
+  Edit("mtu")->setText("9100");
+  prompts.pendingAnswers = {TPendingEditsAnswer::Apply};
+  Click(Node("interfaces:eth0"));
+  EXPECT_EQ(window->ShownPath(), "interfaces:eth0");
+  EXPECT_EQ(window->Configuration().Files()[0]->GetValue("interfaces:eth1:mtu"), "9100");
+
+  // Apply that fails validation: the user stays with the text, marked.
+  Edit("mtu")->setText("5");
+  prompts.pendingAnswers = {TPendingEditsAnswer::Apply};
+  Click(Node("interfaces:eth1"));
+  EXPECT_EQ(window->ShownPath(), "interfaces:eth0");
+  EXPECT_EQ(Edit("mtu")->text(), "5");
+  EXPECT_EQ(prompts.errorTitles, QStringList{"Validation error"});
+  EXPECT_EQ(window->Configuration().Files()[0]->GetValue("interfaces:eth0:mtu"), "1500");
+
+  // Nothing pending: nothing asked.
+  Edit("mtu")->setText("1500");
+  const auto asked = prompts.pendingQuestions.size();
+  Click(Node("interfaces:eth1"));
+  EXPECT_EQ(prompts.pendingQuestions.size(), asked);
+  EXPECT_EQ(window->ShownPath(), "interfaces:eth1");
+}
+
+TEST_F(EditorWindowTest, TheQuestionSpeaksTheChosenLanguage) {
+  fs::create_directories(root / "app" / "lang");
+  fs::copy_file(fs::path(ZKV_SOURCE_DIR) / "lang/English.lng", root / "app" / "lang" / "English.lng");
+  window.reset();
+  TWindowSettings settings;
+  settings.appDir = root / "app";
+  settings.port = 0;
+  settings.prompts = &prompts;
+  window = std::make_unique<Tfmain>(settings);
+  window->ApplyLanguageFile("English");
+  prompts.folders = {QString::fromStdString((root / "demo").string())};
+  Find<QAction>("LoadFilesMnItm")->trigger();
+  tree = Find<QTreeWidget>("TreeView1");
+  tree->setCurrentItem(Node("interfaces:eth0"));
+  Edit("mtu")->setText("1400");
+  Find<QAction>("ConfigCloseMnItm")->trigger();
+  ASSERT_EQ(prompts.pendingQuestions.size(), 1);
+  EXPECT_TRUE(prompts.pendingQuestions[0].startsWith("The changed parameters have not been applied"));
+}
+
+TEST_F(EditorWindowTest, TheDemoIsWalkedEditedAppliedAndSavedAsFiles) {
+  // Every node of the tree shows its own path and its rows; none asks.
+  int withRows = 0;
+  std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+    Click(item);
+    const editor::TCatTreeMap* entry = window->Tree().FindMapByTreeNode(item);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(window->ShownPath(), entry->Path.str());
+    EXPECT_EQ(Find<QLabel>("Label2")->text().toStdString(), entry->Path.str());
+    EXPECT_EQ(window->Panel().ShownParamPaths().size(), window->Panel().Rows().size());
+    withRows += window->Panel().Rows().empty() ? 0 : 1;
+    for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
+  };
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i));
+  EXPECT_GT(withRows, 10);
+  EXPECT_TRUE(prompts.pendingQuestions.isEmpty());
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+
+  Click(Node("interfaces:eth0"));
+  QLineEdit* mtu = Edit("mtu");
+  mtu->setFocus();
+  mtu->selectAll();
+  QTest::keyClicks(mtu, "1400");
+  EXPECT_TRUE(Find<QPushButton>("BitBtn5")->isEnabled());
+  QTest::mouseClick(Find<QPushButton>("BitBtn5"), Qt::LeftButton);
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+  EXPECT_FALSE(Find<QPushButton>("BitBtn5")->isEnabled());
+
+  // Saved through the save dialog as YAML files.
+  TSaveConfForm form(window->Configuration(), window->Prompts(), window.get());
+  window->SetDialogs(nullptr, &form);
+  const fs::path target = root / "saved";
+  fs::create_directories(target);
+  QTimer::singleShot(0, &form, [&] {
+    form.findChild<QRadioButton*>(QStringLiteral("rbAsFiles"))->click();
+    form.findChild<QLineEdit*>(QStringLiteral("PathEdit"))->setText(QString::fromStdString(target.string()));
+    form.findChild<QPushButton*>(QStringLiteral("OKbtn"))->click();
+  });
+  Find<QAction>("ConfigSaveFilesMnItm")->trigger();
+  EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
+
+  // What an untouched load writes, with the one changed line.
+  TConfigurationSet untouched;
+  zkv::test::TRecordingView quiet;
+  ASSERT_FALSE(untouched.LoadFolder(root / "demo", quiet));
+  fs::create_directories(root / "untouched");
+  ASSERT_FALSE(untouched.SaveAsFiles(root / "untouched", false));
+  for (const char* name : {"network.yaml", "services.yaml", "system.yaml"}) {
+    std::string expected = ReadFile(root / "untouched" / name);
+    if (std::string(name) == "network.yaml") {
+      // eth0's, the only mtu of 1500.
+      const std::string from = "    gateway: 192.168.10.1\r\n    mtu: 1500\r\n";
+      const std::size_t at = expected.find(from);
+      ASSERT_NE(at, std::string::npos) << expected;
+      ASSERT_EQ(expected.find(from, at + 1), std::string::npos);
+      expected.replace(at + from.size() - 6, 4, "1400");
+    }
+    EXPECT_EQ(ReadFile(target / name), expected) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zkv::app
