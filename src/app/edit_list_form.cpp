@@ -8,6 +8,7 @@
 #include <QScrollArea>
 
 #include "editor/array_edit_frame.h"
+#include "editor/control_names.h"
 #include "editor/tree_captions.h"
 
 namespace zkv::app {
@@ -132,7 +133,7 @@ void TFeditList::CreateNameRow() {
 }
 
 void TFeditList::CreateRow(const editor::TAddParam& param, int index, int top) {
-  const QString name = Q(editor::EncodeParamName(param.Name));
+  const QString name = Q(editor::EncodeControlName(param.Name));
   auto* label = new QLabel(Q(param.ParamName.empty() ? editor::WithoutBracketedPart(param.Name) : param.ParamName),
                            rowsHost_);
   label->move(kColumnX - 160, top + 2);

@@ -6,6 +6,7 @@
 #include "model/debug_log.h"
 #include "model/key_compare.h"
 #include "model/yaml_file.h"
+#include "model/yaml_writer.h"
 #include "validation/config_validator.h"
 
 namespace zkv::editor {
@@ -17,6 +18,17 @@ TCatYAMLNestedObject Template(std::string_view name, std::string_view value, boo
   node.Value = value;
   node.IsArray = isArray;
   return node;
+}
+
+// A parameter with nothing after "key:" would read back as null, or as a
+// section, and the panel shows no row for it: an empty value is an empty
+// text.
+std::int32_t AddParameterNode(TYAMLFile& file, std::string_view parentPath, const TAddParam& param) {
+  const std::int32_t code = file.AddNode(parentPath, Template(param.Name, param.DefaultValue, param.IsArray));
+  if (code == 0 && param.DefaultValue.empty() && !param.IsArray) {
+    file.EditNode(ChildPath(parentPath, param.Name), ScalarAsWritten(""), std::nullopt);
+  }
+  return code;
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -79,9 +91,7 @@ TObjectEditResult AddObject(TYAMLFile& file, TConfigValidator& validator, std::s
   TObjectEditResult result;
   result.Attempted = true;
   file.AddNode(parentPath, Template(name, "", false));
-  for (const TAddParam& param : request.Params) {
-    file.AddNode(path, Template(param.Name, param.DefaultValue, param.IsArray));
-  }
+  for (const TAddParam& param : request.Params) AddParameterNode(file, path, param);
   if (ValidatePath(validator, file, path, result.Message)) {
     std::vector<std::string> childPaths;
     if (const TCatYAMLNestedObject* added = file.FindNode(path)) {
@@ -98,7 +108,7 @@ TObjectEditResult AddObject(TYAMLFile& file, TConfigValidator& validator, std::s
 }
 
 std::int32_t AddParameter(TYAMLFile& file, std::string_view parentPath, const TAddParam& param) {
-  return file.AddNode(parentPath, Template(param.Name, param.DefaultValue, param.IsArray));
+  return AddParameterNode(file, parentPath, param);
 }
 
 TObjectEditResult RenameObject(TYAMLFile& file, TConfigValidator& validator, std::string_view path,
