@@ -309,9 +309,23 @@ TEST_F(ObjectEditingTest, AddObjectRefusesTakenAndUnusableNamesWithoutChange) {
 }
 
 TEST_F(ObjectEditingTest, AddParameterAddsUnderTheNode) {
-  EXPECT_EQ(AddParameter(file, "lans", Param("rates", "1, 2", true)), 0);
-  file.Generate();
-  EXPECT_NE(file.GetText().find("  rates:\r\n  - 1\r\n  - 2\r\n"), std::string::npos) << file.GetText();
+  struct Case {
+    TAddParam param;
+    const char* written;  // the line as the file holds it
+    const char* value;    // the node's value
+  };
+  const Case cases[] = {
+      {Param("rates", "1, 2", true), "  rates:\r\n  - 1\r\n  - 2\r\n", "1, 2"},
+      {Param("note", "x"), "  note: x\r\n", "x"},
+      // Nothing after "key:" would read back as null, not as a parameter.
+      {Param("empty", ""), "  empty: \"\"\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AddParameter(file, "lans", c.param), 0) << c.param.Name;
+    file.Generate();
+    EXPECT_NE(file.GetText().find(c.written), std::string::npos) << file.GetText();
+    EXPECT_EQ(file.GetValue("lans:" + c.param.Name), c.value) << c.param.Name;
+  }
   EXPECT_EQ(AddParameter(file, "nowhere", Param("x", "1")), -1);
 }
 
