@@ -2,10 +2,10 @@
 // add, delete and rename objects, and the device's own commands. Each change
 // of an object rebuilds the tree, which leaves nothing selected.
 #include <QCursor>
-#include <algorithm>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/edit_list_form.h"
 #include "app/ini_file.h"

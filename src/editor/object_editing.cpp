@@ -20,9 +20,8 @@ TCatYAMLNestedObject Template(std::string_view name, std::string_view value, boo
   return node;
 }
 
-// A parameter with nothing after "key:" would read back as null, or as a
-// section, and the panel shows no row for it: an empty value is an empty
-// text.
+// A parameter with nothing after "key:" would read back as null, not as
+// the empty text it was given.
 std::int32_t AddParameterNode(TYAMLFile& file, std::string_view parentPath, const TAddParam& param) {
   const std::int32_t code = file.AddNode(parentPath, Template(param.Name, param.DefaultValue, param.IsArray));
   if (code == 0 && param.DefaultValue.empty() && !param.IsArray) {
