@@ -20,12 +20,15 @@ TCatYAMLNestedObject Template(std::string_view name, std::string_view value, boo
   return node;
 }
 
-// A parameter with nothing after "key:" would read back as null, not as
-// the empty text it was given.
+// The value is written as the panel writes an edit, so that the file reads
+// back what was typed: "Rack #2" keeps its tail, an array item "#1" is not
+// taken for a comment, and an empty value stays an empty text rather than
+// nothing after "key:", which reads back as null.
 std::int32_t AddParameterNode(TYAMLFile& file, std::string_view parentPath, const TAddParam& param) {
-  const std::int32_t code = file.AddNode(parentPath, Template(param.Name, param.DefaultValue, param.IsArray));
-  if (code == 0 && param.DefaultValue.empty() && !param.IsArray) {
-    file.EditNode(ChildPath(parentPath, param.Name), ScalarAsWritten(""), std::nullopt);
+  const std::int32_t code = file.AddNode(parentPath, Template(param.Name, "", param.IsArray));
+  if (code == 0) {
+    file.EditNode(ChildPath(parentPath, param.Name),
+                  param.IsArray ? ArrayRawValue(param.DefaultValue) : ScalarAsWritten(param.DefaultValue), std::nullopt);
   }
   return code;
 }
