@@ -176,6 +176,13 @@ TEST_F(ObjectCommandsTest, AddObjectThroughTheListEditor) {
   EXPECT_EQ(prompts.errors.size(), 1) << "a taken name is told in the debug log only";
   EXPECT_EQ(log, (Strings{"Errors:", "lans:vlan20:mtu out of range", "Errors:", "Parameter already exists"}));
 
+  for (const char* name : {"", "2:0"}) {
+    SaveList(name, {"10.0.0.20", "1500"});
+    EXPECT_TRUE(editList->isVisible()) << name;
+    EXPECT_EQ(prompts.errors.back(), "Invalid name") << name;
+  }
+  EXPECT_EQ(Paths(), before);
+
   SaveList("20", {"10.0.0.20", "1500"});
   EXPECT_FALSE(editList->isVisible());
   EXPECT_EQ(Paths(), (Strings{"lans", "lans:vlan12", "lans:vlan12:ip", "lans:vlan13", "lans:vlan13:ip", "lans:vlan13:mtu",
