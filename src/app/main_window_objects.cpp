@@ -109,6 +109,8 @@ void Tfmain::DeleteParameter(const std::string& path) {
 void Tfmain::BitBtn7Click() {
   PopupMenu1_->clear();
   AddRequests.clear();
+  // An object change rebuilds the tree, which drops the panel's texts.
+  if (tree_->CurrentEntry() == nullptr || !ConfirmPendingEdits()) return;
   const editor::TCatTreeMap* entry = tree_->CurrentEntry();
   if (entry == nullptr) return;
   TYAMLFile* file = FindFile(entry->FileName);
@@ -165,6 +167,7 @@ std::int32_t Tfmain::AddObject(const editor::TDoAddParamS& request) {
 }
 
 void Tfmain::BitBtn8Click() {
+  if (tree_->CurrentEntry() == nullptr || !ConfirmPendingEdits()) return;
   const editor::TCatTreeMap* entry = tree_->CurrentEntry();
   if (entry == nullptr || entry->Node == nullptr || entry->IsListItem) return;
   TYAMLFile* file = FindFile(entry->FileName);
@@ -174,6 +177,7 @@ void Tfmain::BitBtn8Click() {
 }
 
 void Tfmain::BitBtn9Click() {
+  if (tree_->CurrentEntry() == nullptr || !ConfirmPendingEdits()) return;
   const editor::TCatTreeMap* entry = tree_->CurrentEntry();
   if (entry == nullptr) return;
   renameFileName_ = entry->FileName;

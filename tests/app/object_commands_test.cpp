@@ -282,6 +282,24 @@ TEST_F(ObjectCommandsTest, DeletedParametersComeBackThroughAddParameterAndEditsS
   EXPECT_EQ(Tree()->currentItem()->text(0), "vlan13") << "a parameter change keeps the node";
 }
 
+TEST_F(ObjectCommandsTest, AnObjectChangeAsksBeforeUnappliedEditsAreDropped) {
+  Select("vlan13");
+  window->findChild<QLineEdit*>("ip")->setText("10.9.9.9");  // not applied
+  window->BitBtn8Click();  // no answer queued: the user stays
+  EXPECT_EQ(prompts.pendingQuestions.size(), 1);
+  EXPECT_NE(window->Configuration().Files().front()->FindNode("lans:vlan13"), nullptr);
+  window->BitBtn9Click();
+  EXPECT_EQ(window->RenameFrame(), nullptr);
+  window->BitBtn7Click();
+  EXPECT_TRUE(menuItems.empty());
+  EXPECT_EQ(prompts.pendingQuestions.size(), 3);
+
+  prompts.pendingAnswers = {TPendingEditsAnswer::Discard};
+  window->BitBtn8Click();
+  EXPECT_EQ(window->Configuration().Files().front()->FindNode("lans:vlan13"), nullptr);
+  EXPECT_EQ(prompts.pendingQuestions.size(), 4);
+}
+
 TEST_F(ObjectCommandsTest, DeviceCommandMenuNeedsADevice) {
   window->Configuration().DeviceCommands() = {{"uptime", "Uptime"}, {"reboot", "Reboot"}};
   window->BitBtn6Click();
