@@ -42,6 +42,10 @@ shot loaded loaded 1 ""
 shot apply apply 1 "" --delay-ms 1500
 shot error error 1 "" --fail-service
 shot english-devices devices 3 English
+shot editor editor 1 ""
+shot dropdown dropdown 1 ""
+shot array array 1 ""
+shot failed failed 1 ""
 shot add-object addobject 1 ""
 shot rename rename 1 ""
 shot device-commands commands 1 ""

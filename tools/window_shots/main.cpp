@@ -7,12 +7,17 @@
 //
 // Scenarios: empty, devices (after discovery), loaded (a device's
 // configuration downloaded), apply (Save and Apply waiting for the device),
-// error (the device reported a failure), addobject (the list editor adding a
-// VLAN), rename (the rename frame over a VLAN), commands (the device-command
-// menu). The last three picture the screen, since a dialog or a menu is a
-// window of its own.
+// error (the device reported a failure); and on the downloaded demo
+// configuration: editor (a section with a check box, numbers and an array),
+// dropdown (a section with drop-down lists), array (the array editor open over
+// a row), failed (an apply with one valid and one invalid row: the red row and
+// the "Validation error" box), addobject (the list editor adding a VLAN),
+// rename (the rename frame over a VLAN), commands (the device-command menu).
+// Pictures with a dialog or a menu show the screen, since those are windows
+// of their own.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QScreen>
 #include <QDir>
@@ -21,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -29,6 +35,8 @@
 
 #include "app/edit_list_form.h"
 #include "app/main_window.h"
+#include "editor/config_tree.h"
+#include "editor/param_panel.h"
 
 namespace {
 
@@ -72,6 +80,70 @@ bool SelectNode(QWidget& window, const QString& caption) {
 int Fail(const char* what) {
   std::fprintf(stderr, "zkv-window-shots: %s\n", what);
   return 1;
+}
+
+// Shows a section in the parameter panel by clicking its tree node.
+bool ShowSection(zkv::app::Tfmain& window, const char* path) {
+  const zkv::editor::TCatTreeMap* entry = window.Tree().FindMapByPath(path);
+  if (entry == nullptr || entry->TreeNode == nullptr) return false;
+  auto* tree = Find<QTreeWidget>(window, "TreeView1");
+  tree->scrollToItem(entry->TreeNode);
+  const QRect place = tree->visualItemRect(entry->TreeNode);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+  QTest::qWait(100);
+  return window.Panel().CurrentPath() == path;
+}
+
+const zkv::editor::TParamRow* Row(zkv::app::Tfmain& window, const char* path) {
+  for (const zkv::editor::TParamRow& row : window.Panel().Rows()) {
+    if (row.Path == path) return &row;
+  }
+  return nullptr;
+}
+
+// Types into a row's edit box as a user would: select everything, type.
+bool TypeInto(zkv::app::Tfmain& window, const char* path, const char* text) {
+  const zkv::editor::TParamRow* row = Row(window, path);
+  auto* edit = row == nullptr ? nullptr : qobject_cast<QLineEdit*>(row->Editor);
+  if (edit == nullptr) return false;
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, QString::fromUtf8(text));
+  return true;
+}
+
+// Runs the editor scenarios on the loaded demo configuration.
+int EditorScenario(zkv::app::Tfmain& window, const QString& scenario, const QString& file) {
+  if (!ShowSection(window, scenario == QStringLiteral("dropdown") ? "logging" : "ntp")) return Fail("no such section");
+  if (scenario == QStringLiteral("array")) {
+    const zkv::editor::TParamRow* row = Row(window, "ntp:servers");
+    if (row == nullptr || row->OpenButton == nullptr) return Fail("no array row");
+    row->OpenButton->click();
+  }
+  if (scenario == QStringLiteral("failed")) {
+    if (!TypeInto(window, "ntp:poll_interval", "5000") || !TypeInto(window, "ntp:max_offset", "2.5")) {
+      return Fail("no rows to type into");
+    }
+    // The box is modal: the screen is taken while it is up, then the box is
+    // answered and apply returns.
+    bool saved = false;
+    QTimer::singleShot(500, &window, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      const QRect frame = window.frameGeometry().united(box->frameGeometry());
+      saved = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
+      box->close();
+    });
+    Find<QPushButton>(window, "BitBtn5")->click();
+    QTest::qWait(100);
+    if (!saved) return Fail("no \"Validation error\" box came up");
+    std::printf("%s\n", qPrintable(file));
+    return 0;
+  }
+  QTest::qWait(150);
+  if (!window.grab().save(file)) return Fail("cannot write the picture");
+  std::printf("%s\n", qPrintable(file));
+  return 0;
 }
 
 }  // namespace
@@ -145,6 +217,10 @@ int main(int argc, char** argv) {
                                                                : zkv::protocol::TApplyStage::Failed;
         if (!WaitFor([&] { return window.Exchange().ApplyStage() == stage; })) return Fail("the stage never came");
         if (scenario == QStringLiteral("apply")) return taken ? 0 : Fail("the apply stage was never shown");
+      }
+      if (scenario == QStringLiteral("editor") || scenario == QStringLiteral("dropdown") ||
+          scenario == QStringLiteral("array") || scenario == QStringLiteral("failed")) {
+        return EditorScenario(window, scenario, file);
       }
       if (scenario == QStringLiteral("addobject")) {
         if (!SelectNode(window, QString::fromUtf8("Виртуальные сети"))) return Fail("no VLAN list");
