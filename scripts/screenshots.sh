@@ -23,6 +23,10 @@ shot() {
   scripts/in-netns.sh sh -c '
     devsim=$1 shots=$2 demo=$3 file=$4 scenario=$5 devices=$6 language=$7; shift 7
     work=$(mktemp -d); cp -r "$demo" "$work/device"
+    if [ "$scenario" = commands ]; then
+      printf "Показать время работы\tuptime\nПерезапустить службу\tsystemctl restart zkv\nПоследние записи журнала\ttail -n 20 /var/log/zkv\n" \
+        >"$work/device/commands.txt"
+    fi
     "$devsim" --count "$devices" --config "$work/device" --sender 127.0.0.1 "$@" >/dev/null 2>&1 &
     sim=$!
     sleep 0.5
@@ -42,4 +46,7 @@ shot editor editor 1 ""
 shot dropdown dropdown 1 ""
 shot array array 1 ""
 shot failed failed 1 ""
+shot add-object addobject 1 ""
+shot rename rename 1 ""
+shot device-commands commands 1 ""
 echo "pictures in $out"

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 
 #include "editor/array_edit_frame.h"
+#include "editor/control_names.h"
 #include "editor/tree_captions.h"
 
 namespace zkv::app {
@@ -92,7 +93,9 @@ void TFeditList::ShowAddRequest(const editor::TDoAddParamS& request) {
   for (std::size_t i = 0; i < EditorRequest_.Params.size(); ++i, top += kRowStep) {
     CreateRow(EditorRequest_.Params[i], static_cast<int>(i), top);
   }
-  rowsHost_->resize(ScrollBox1->viewport()->width(), top);
+  // Wide enough for the editor column and both buttons, whatever the
+  // viewport measures before the dialog is first shown.
+  rowsHost_->resize(kColumnX + kEditWidth + 2 * kButtonWidth + 4, top);
   if (!RemovedParams_.empty()) Button1->setEnabled(true);
   KeptValues_.clear();
   KeptName_.clear();
@@ -130,7 +133,7 @@ void TFeditList::CreateNameRow() {
 }
 
 void TFeditList::CreateRow(const editor::TAddParam& param, int index, int top) {
-  const QString name = Q(editor::EncodeParamName(param.Name));
+  const QString name = Q(editor::EncodeControlName(param.Name));
   auto* label = new QLabel(Q(param.ParamName.empty() ? editor::WithoutBracketedPart(param.Name) : param.ParamName),
                            rowsHost_);
   label->move(kColumnX - 160, top + 2);

@@ -130,6 +130,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   using PopupHandler = std::function<void(QMenu&)>;
   void SetPopup(PopupHandler handler) { popup_ = std::move(handler); }
   QMenu* PopupMenu1() const { return PopupMenu1_; }
+  void BitBtn4Click();
   void BitBtn6Click();
   void BitBtn7Click();
   void BitBtn8Click();
@@ -141,6 +142,8 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   void RenameOk();
   void RenameCancel();
   TRenameFrame* RenameFrame() const { return renameFrame_; }
+  // The row "-" button of the parameter panel, for the row of `path`.
+  void DeleteParameter(const std::string& path);
 
   TConfigurationSet& Configuration() { return set_; }
   protocol::TDeviceExchange& Exchange() { return *exchange_; }
@@ -185,6 +188,9 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   TSaveConfForm* saveForm_ = nullptr;
 
   void ConnectObjectCommands();
+  void AddParameterItemClick(const QString& itemName);
+  // The panel's texts, kept for the redraw after a parameter change.
+  void KeepPanelValues();
   void ShowValidationError(const std::string& text);
   TYAMLFile* FindFile(std::string_view fileName) const;
   QMenu* PopupMenu1_ = nullptr;

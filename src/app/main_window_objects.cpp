@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/edit_list_form.h"
 #include "app/ini_file.h"
@@ -13,6 +14,7 @@
 #include "app/rename_frame.h"
 #include "editor/config_tree.h"
 #include "editor/object_editing.h"
+#include "editor/param_panel.h"
 #include "ui_main_window.h"
 
 namespace zkv::app {
@@ -30,10 +32,18 @@ void Tfmain::ConnectObjectCommands() {
   PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
   popup_ = [](QMenu& menu) { menu.popup(QCursor::pos()); };
   ui_->Panel8->setGeometry(0, 40, 328, 54);
+  // It lies over the tree: the nodes below must not show through.
+  ui_->Panel8->setAutoFillBackground(true);
+  connect(ui_->BitBtn4, &QPushButton::clicked, this, &Tfmain::BitBtn4Click);
   connect(ui_->BitBtn6, &QPushButton::clicked, this, &Tfmain::BitBtn6Click);
   connect(ui_->BitBtn7, &QPushButton::clicked, this, &Tfmain::BitBtn7Click);
   connect(ui_->BitBtn8, &QPushButton::clicked, this, &Tfmain::BitBtn8Click);
   connect(ui_->BitBtn9, &QPushButton::clicked, this, &Tfmain::BitBtn9Click);
+  // The row goes with the redraw, its "-" button too: the deletion waits
+  // until that button's click has returned.
+  panel_->SetDeleteParam([this](const editor::TParamRow& row) {
+    QMetaObject::invokeMethod(this, [this, path = row.Path] { DeleteParameter(path); }, Qt::QueuedConnection);
+  });
 }
 
 TYAMLFile* Tfmain::FindFile(std::string_view fileName) const {
@@ -42,12 +52,65 @@ TYAMLFile* Tfmain::FindFile(std::string_view fileName) const {
 }
 
 void Tfmain::ShowValidationError(const std::string& text) {
-  Prompts().ShowMessage(this, QString::fromLatin1(kValidationErrorTitle), Q(text));
+  Prompts().ShowError(this, QString::fromLatin1(kValidationErrorTitle), Q(text));
+}
+
+void Tfmain::BitBtn4Click() {
+  PopupMenu1_->clear();
+  if (Tree().CurrentEntry() == nullptr) return;
+  AddRequests.clear();
+  if (TYAMLFile* file = FindFile(panel_->CurrentFileName())) {
+    AddRequests.push_back(editor::AddParameterRequest(*file, panel_->CurrentPath(), panel_->MissingParams()));
+    for (const editor::TAddParam& param : AddRequests.front().Params) {
+      QAction* item = PopupMenu1_->addAction(Q(param.ParamName.empty() ? param.Name : param.ParamName));
+      item->setObjectName(Q(param.MenuName));
+      const QString name = item->objectName();
+      connect(item, &QAction::triggered, this, [this, name] { AddMenuItemClick(name); });
+    }
+  }
+  popup_(*PopupMenu1_);
+}
+
+void Tfmain::KeepPanelValues() {
+  for (const editor::TParamRow& row : panel_->Rows()) {
+    panel_->PendingValues().push_back({row.ControlName, editor::TParamPanel::EditorValue(row)});
+  }
+}
+
+void Tfmain::AddParameterItemClick(const QString& itemName) {
+  const editor::TAddParam* chosen = nullptr;
+  for (const editor::TAddParam& param : AddRequests.front().Params) {
+    if (Q(param.MenuName) == itemName) chosen = &param;  // the last one of a name
+  }
+  TYAMLFile* file = FindFile(panel_->CurrentFileName());
+  if (chosen == nullptr || file == nullptr) return;
+  // Like a deletion, an addition keeps what the user typed in the other rows.
+  KeepPanelValues();
+  editor::AddParameter(*file, panel_->CurrentPath(), *chosen);
+  std::vector<std::string>& missing = panel_->MissingParams();
+  const auto found = std::find(missing.begin(), missing.end(), chosen->Name);
+  if (found != missing.end()) missing.erase(found);
+  panel_->Redraw();
+}
+
+void Tfmain::DeleteParameter(const std::string& path) {
+  if (Tree().CurrentEntry() == nullptr) return;
+  TYAMLFile* file = FindFile(panel_->CurrentFileName());
+  const TCatYAMLNestedObject* node = file != nullptr ? file->FindNode(path) : nullptr;
+  if (node == nullptr) return;
+  const std::string name = node->Name.str();
+  // The other rows come back with what the user typed and did not apply.
+  KeepPanelValues();
+  file->DeleteNode(path);
+  panel_->MissingParams().push_back(name);
+  panel_->Redraw();
 }
 
 void Tfmain::BitBtn7Click() {
   PopupMenu1_->clear();
   AddRequests.clear();
+  // An object change rebuilds the tree, which drops the panel's texts.
+  if (tree_->CurrentEntry() == nullptr || !ConfirmPendingEdits()) return;
   const editor::TCatTreeMap* entry = tree_->CurrentEntry();
   if (entry == nullptr) return;
   TYAMLFile* file = FindFile(entry->FileName);
@@ -73,7 +136,11 @@ void Tfmain::AddMenuItemClick(const QString& itemName) {
     exchange_->RunDeviceCommand(commands[static_cast<std::size_t>(index)].CommandText);
     return;
   }
-  if (AddRequests.empty() || !AddRequests.front().IsObjectRequest) return;
+  if (AddRequests.empty()) return;
+  if (!AddRequests.front().IsObjectRequest) {
+    AddParameterItemClick(itemName);
+    return;
+  }
   const editor::TDoAddParamS* chosen = nullptr;
   for (const editor::TDoAddParamS& request : AddRequests) {
     if (Q(request.MenuName) == itemName) chosen = &request;  // the last one of a name
@@ -100,6 +167,7 @@ std::int32_t Tfmain::AddObject(const editor::TDoAddParamS& request) {
 }
 
 void Tfmain::BitBtn8Click() {
+  if (tree_->CurrentEntry() == nullptr || !ConfirmPendingEdits()) return;
   const editor::TCatTreeMap* entry = tree_->CurrentEntry();
   if (entry == nullptr || entry->Node == nullptr || entry->IsListItem) return;
   TYAMLFile* file = FindFile(entry->FileName);
@@ -109,6 +177,7 @@ void Tfmain::BitBtn8Click() {
 }
 
 void Tfmain::BitBtn9Click() {
+  if (tree_->CurrentEntry() == nullptr || !ConfirmPendingEdits()) return;
   const editor::TCatTreeMap* entry = tree_->CurrentEntry();
   if (entry == nullptr) return;
   renameFileName_ = entry->FileName;

@@ -6,6 +6,7 @@
 #include "model/debug_log.h"
 #include "model/key_compare.h"
 #include "model/yaml_file.h"
+#include "model/yaml_writer.h"
 #include "validation/config_validator.h"
 
 namespace zkv::editor {
@@ -17,6 +18,19 @@ TCatYAMLNestedObject Template(std::string_view name, std::string_view value, boo
   node.Value = value;
   node.IsArray = isArray;
   return node;
+}
+
+// The value is written as the panel writes an edit, so that the file reads
+// back what was typed: "Rack #2" keeps its tail, an array item "#1" is not
+// taken for a comment, and an empty value stays an empty text rather than
+// nothing after "key:", which reads back as null.
+std::int32_t AddParameterNode(TYAMLFile& file, std::string_view parentPath, const TAddParam& param) {
+  const std::int32_t code = file.AddNode(parentPath, Template(param.Name, "", param.IsArray));
+  if (code == 0) {
+    file.EditNode(ChildPath(parentPath, param.Name),
+                  param.IsArray ? ArrayRawValue(param.DefaultValue) : ScalarAsWritten(param.DefaultValue), std::nullopt);
+  }
+  return code;
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -79,9 +93,7 @@ TObjectEditResult AddObject(TYAMLFile& file, TConfigValidator& validator, std::s
   TObjectEditResult result;
   result.Attempted = true;
   file.AddNode(parentPath, Template(name, "", false));
-  for (const TAddParam& param : request.Params) {
-    file.AddNode(path, Template(param.Name, param.DefaultValue, param.IsArray));
-  }
+  for (const TAddParam& param : request.Params) AddParameterNode(file, path, param);
   if (ValidatePath(validator, file, path, result.Message)) {
     std::vector<std::string> childPaths;
     if (const TCatYAMLNestedObject* added = file.FindNode(path)) {
@@ -98,7 +110,7 @@ TObjectEditResult AddObject(TYAMLFile& file, TConfigValidator& validator, std::s
 }
 
 std::int32_t AddParameter(TYAMLFile& file, std::string_view parentPath, const TAddParam& param) {
-  return file.AddNode(parentPath, Template(param.Name, param.DefaultValue, param.IsArray));
+  return AddParameterNode(file, parentPath, param);
 }
 
 TObjectEditResult RenameObject(TYAMLFile& file, TConfigValidator& validator, std::string_view path,

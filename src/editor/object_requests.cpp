@@ -1,27 +1,11 @@
 #include "editor/object_requests.h"
 
 #include "editor/cat_tree_map.h"
+#include "editor/control_names.h"
 #include "model/key_compare.h"
 #include "model/yaml_file.h"
 
 namespace zkv::editor {
-
-std::string EncodeParamName(std::string_view name) {
-  static constexpr std::pair<char, std::string_view> kMarkers[] = {
-      {'-', "_DEFICE_"}, {'/', "_SLASH_"}, {'\\', "_BLASH_"}, {'|', "_VLASH_"},        {':', "_DDOT_"},
-      {'.', "_DOT_"},    {' ', "_SPACE_"}, {'(', "_BRACKETOPEN_"}, {')', "_BRACKETCLOSE_"}, {'$', "_DOLLAR_"}};
-  std::string out(name);
-  for (const auto& [c, marker] : kMarkers) {
-    std::string next;
-    for (char ch : out) {
-      if (ch == c) next += marker;
-      else next += ch;
-    }
-    out = std::move(next);
-  }
-  return out;
-}
-
 namespace {
 
 // The child `key` of a rules node as a path lookup finds it: the first child
@@ -54,7 +38,7 @@ const TCatYAMLNestedObject* RuleNodeOf(const TYAMLFile& file, std::string_view p
 
 }  // namespace
 
-std::string AddMenuName(std::string_view name) { return "add" + EncodeParamName(name); }
+std::string AddMenuName(std::string_view name) { return "add" + EncodeControlName(name); }
 
 TDoAddParamS AddParameterRequest(const TYAMLFile& file, std::string_view path,
                                  const std::vector<std::string>& missingParams) {

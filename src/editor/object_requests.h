@@ -43,10 +43,6 @@ struct TDoAddParamS {
   std::vector<TAddParam> Params;
 };
 
-// The control name of a parameter: the characters that cannot stand in a
-// control name replaced by markers ("-" by "_DEFICE_", "." by "_DOT_").
-std::string EncodeParamName(std::string_view name);
-
 // The menu item name of an option or parameter: "add" + its encoded name.
 std::string AddMenuName(std::string_view name);
 

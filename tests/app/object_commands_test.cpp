@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/rename_frame.h"
 #include "app/save_conf_form.h"
+#include "editor/param_panel.h"
 #include "model/debug_log.h"
 #include "recording_prompts.h"
 #include "validation/script_host.h"
@@ -66,6 +67,7 @@ const char* const kRules =
     "      mtu:\n"
     "        cat_type: int\n"
     "        cat_range: 68,9000\n"
+    "        cat_required: false\n"
     "configurator:\n"
     "  validatorerr:\n"
     "    e2:\n"
@@ -80,7 +82,8 @@ const char* const kConfig =
     "  vlan12:\n"
     "    ip: 10.0.0.12\n"
     "  vlan13:\n"
-    "    ip: 10.0.0.13\n";
+    "    ip: 10.0.0.13\n"
+    "    mtu: 9000\n";
 
 class ObjectCommandsTest : public ::testing::Test {
  protected:
@@ -163,20 +166,27 @@ TEST_F(ObjectCommandsTest, AddObjectThroughTheListEditor) {
   const Strings before = Paths();
   SaveList("20", {"10.0.0.20", "99999"});
   EXPECT_TRUE(editList->isVisible()) << "refused: the user may correct the value";
-  EXPECT_EQ(prompts.titles, QStringList{"Validation error"});
-  EXPECT_EQ(prompts.messages, QStringList{"lans:vlan20:mtu out of range"});
+  EXPECT_EQ(prompts.errorTitles, QStringList{"Validation error"});
+  EXPECT_EQ(prompts.errors, QStringList{"lans:vlan20:mtu out of range"});
   EXPECT_EQ(Paths(), before) << "the whole object went again";
   EXPECT_EQ(Tree()->currentItem(), nullptr);
 
   SaveList("12", {"10.0.0.20", "1500"});
   EXPECT_TRUE(editList->isVisible());
-  EXPECT_EQ(prompts.messages.size(), 1) << "a taken name is told in the debug log only";
+  EXPECT_EQ(prompts.errors.size(), 1) << "a taken name is told in the debug log only";
   EXPECT_EQ(log, (Strings{"Errors:", "lans:vlan20:mtu out of range", "Errors:", "Parameter already exists"}));
+
+  for (const char* name : {"", "2:0"}) {
+    SaveList(name, {"10.0.0.20", "1500"});
+    EXPECT_TRUE(editList->isVisible()) << name;
+    EXPECT_EQ(prompts.errors.back(), "Invalid name") << name;
+  }
+  EXPECT_EQ(Paths(), before);
 
   SaveList("20", {"10.0.0.20", "1500"});
   EXPECT_FALSE(editList->isVisible());
-  EXPECT_EQ(Paths(), (Strings{"lans", "lans:vlan12", "lans:vlan12:ip", "lans:vlan13", "lans:vlan13:ip", "lans:vlan20",
-                              "lans:vlan20:ip", "lans:vlan20:mtu"}));
+  EXPECT_EQ(Paths(), (Strings{"lans", "lans:vlan12", "lans:vlan12:ip", "lans:vlan13", "lans:vlan13:ip", "lans:vlan13:mtu",
+                              "lans:vlan20", "lans:vlan20:ip", "lans:vlan20:mtu"}));
   EXPECT_FALSE(Tree()->findItems("vlan20", Qt::MatchExactly | Qt::MatchRecursive).isEmpty()) << "the tree was rebuilt";
   EXPECT_EQ(Tree()->currentItem(), nullptr);
 }
@@ -207,7 +217,7 @@ TEST_F(ObjectCommandsTest, RenameShowsOnlyTheVariablePartAndChecksTheNewName) {
       {"valid", "14", "", true, "lans:vlan14:ip"},
   };
   for (const Case& c : cases) {
-    prompts.messages.clear();
+    prompts.errors.clear();
     Select("vlan12");
     window->BitBtn9Click();
     TRenameFrame* frame = window->RenameFrame();
@@ -218,7 +228,7 @@ TEST_F(ObjectCommandsTest, RenameShowsOnlyTheVariablePartAndChecksTheNewName) {
     EXPECT_EQ(frame->NameEdit()->text(), "12") << c.name;
     frame->NameEdit()->setText(c.typed);
     QTest::mouseClick(frame->OkBtn(), Qt::LeftButton);
-    EXPECT_EQ(prompts.messages, c.message[0] ? QStringList{c.message} : QStringList{}) << c.name;
+    EXPECT_EQ(prompts.errors, c.message[0] ? QStringList{c.message} : QStringList{}) << c.name;
     EXPECT_EQ(panel8->isVisibleTo(window.get()), !c.closes) << c.name;
     EXPECT_EQ(window->RenameFrame() == nullptr, c.closes) << c.name;
     if (!c.closes) {
@@ -233,6 +243,61 @@ TEST_F(ObjectCommandsTest, RenameShowsOnlyTheVariablePartAndChecksTheNewName) {
       EXPECT_EQ(Tree()->currentItem(), nullptr) << c.name << ": the tree was rebuilt";
     }
   }
+}
+
+TEST_F(ObjectCommandsTest, DeletedParametersComeBackThroughAddParameterAndEditsSurvive) {
+  Select("vlan13");
+  QPushButton* addParameter = window->findChild<QPushButton*>("BitBtn4");
+  EXPECT_FALSE(addParameter->isEnabled()) << "nothing missing";
+  auto* ip = window->findChild<QLineEdit*>("ip");
+  ASSERT_NE(ip, nullptr);
+  ip->setText("10.9.9.9");  // not applied
+
+  QPushButton* remove = window->findChild<QPushButton*>("BTN_D_mtu");
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(window->findChild<QPushButton*>("BTN_D_ip"), nullptr) << "required";
+  QTest::mouseClick(remove, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  Settle();
+  EXPECT_EQ(Paths(), (Strings{"lans", "lans:vlan12", "lans:vlan12:ip", "lans:vlan13", "lans:vlan13:ip"}));
+  EXPECT_EQ(window->findChild<QLineEdit*>("mtu"), nullptr);
+  ip = window->findChild<QLineEdit*>("ip");
+  ASSERT_NE(ip, nullptr);
+  EXPECT_EQ(ip->text(), "10.9.9.9") << "the unapplied edit survives the redraw";
+  EXPECT_EQ(window->Configuration().Files().front()->GetValue("lans:vlan13:ip"), "10.0.0.13");
+  EXPECT_TRUE(addParameter->isEnabled());
+  EXPECT_TRUE(window->Panel().PendingValues().empty()) << "dropped once shown";
+
+  window->BitBtn4Click();
+  EXPECT_EQ(menuItems, (Strings{"mtu=addmtu"})) << "only the missing name";
+  Pick("addmtu");
+  EXPECT_EQ(window->Configuration().Files().front()->GetValue("lans:vlan13:mtu"), "1500") << "its default";
+  auto* mtu = window->findChild<QLineEdit*>("mtu");
+  ASSERT_NE(mtu, nullptr);
+  EXPECT_EQ(mtu->text(), "1500");
+  EXPECT_EQ(window->findChild<QLineEdit*>("ip")->text(), "10.9.9.9") << "and survives an addition too";
+  EXPECT_FALSE(addParameter->isEnabled());
+  window->BitBtn4Click();
+  EXPECT_TRUE(menuItems.empty());
+  EXPECT_EQ(Tree()->currentItem()->text(0), "vlan13") << "a parameter change keeps the node";
+}
+
+TEST_F(ObjectCommandsTest, AnObjectChangeAsksBeforeUnappliedEditsAreDropped) {
+  Select("vlan13");
+  window->findChild<QLineEdit*>("ip")->setText("10.9.9.9");  // not applied
+  window->BitBtn8Click();  // no answer queued: the user stays
+  EXPECT_EQ(prompts.pendingQuestions.size(), 1);
+  EXPECT_NE(window->Configuration().Files().front()->FindNode("lans:vlan13"), nullptr);
+  window->BitBtn9Click();
+  EXPECT_EQ(window->RenameFrame(), nullptr);
+  window->BitBtn7Click();
+  EXPECT_TRUE(menuItems.empty());
+  EXPECT_EQ(prompts.pendingQuestions.size(), 3);
+
+  prompts.pendingAnswers = {TPendingEditsAnswer::Discard};
+  window->BitBtn8Click();
+  EXPECT_EQ(window->Configuration().Files().front()->FindNode("lans:vlan13"), nullptr);
+  EXPECT_EQ(prompts.pendingQuestions.size(), 4);
 }
 
 TEST_F(ObjectCommandsTest, DeviceCommandMenuNeedsADevice) {
@@ -270,9 +335,10 @@ TEST(DemoObjects, AddAVlanThroughTheListEditor) {
   window.BitBtn7Click();
   ASSERT_EQ(window.PopupMenu1()->actions().size(), 1);
   QAction* item = window.PopupMenu1()->actions().front();
-  EXPECT_EQ(item->text(), QString::fromUtf8("Добавить VLAN"));
+  EXPECT_EQ(item->text(), "VLAN");
   item->trigger();
   ASSERT_TRUE(editList.isVisible());
+  EXPECT_EQ(editList.windowTitle(), QString::fromUtf8("Добавить VLAN"));
   EXPECT_EQ(editList.NameEdit()->text(), "30") << "the next free multiple of ten";
   Strings rows;
   for (QLineEdit* edit : editList.RowEditors()) rows.push_back(edit->objectName().toStdString() + "=" + edit->text().toStdString());
@@ -283,14 +349,14 @@ TEST(DemoObjects, AddAVlanThroughTheListEditor) {
     QTest::mouseClick(editList.findChild<QPushButton*>("btnSaveList"), Qt::LeftButton);
   };
   save("31");
-  ASSERT_EQ(prompts.messages.size(), 1);
-  EXPECT_TRUE(prompts.messages[0].contains(QString::fromUtf8("не совпадает с номером"))) << prompts.messages[0].toStdString();
+  ASSERT_EQ(prompts.errors.size(), 1);
+  EXPECT_TRUE(prompts.errors[0].contains(QString::fromUtf8("не совпадает с номером"))) << prompts.errors[0].toStdString();
   EXPECT_TRUE(editList.isVisible());
   TYAMLFile& network = *window.Configuration().Files()[static_cast<std::size_t>(window.Configuration().FindFileIndex("network.yaml"))];
   EXPECT_EQ(network.FindNode("interfaces:eth0:vlans:vlan30"), nullptr);
 
   save("30");
-  EXPECT_EQ(prompts.messages.size(), 1);
+  EXPECT_EQ(prompts.errors.size(), 1);
   EXPECT_FALSE(editList.isVisible());
   EXPECT_EQ(network.GetValue("interfaces:eth0:vlans:vlan30:id"), "30");
   EXPECT_EQ(tree->findItems("VLAN 30", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);

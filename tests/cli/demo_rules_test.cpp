@@ -189,7 +189,7 @@ TEST(DemoRules, VlanRulesInDump) {
   const auto& add = vlans["AllowAdd"][0];
   EXPECT_EQ(add["Name"], "vlan$INT");
   EXPECT_EQ(add["NamePrefix"], "vlan");
-  EXPECT_EQ(add["ParamName"], "Добавить VLAN");
+  EXPECT_EQ(add["ParamName"], "VLAN");
   EXPECT_EQ(add["DefVal"], "$SCRIPT(next_vlan_number)");
   EXPECT_EQ(add["AddAsNode"], true);
   EXPECT_EQ(add["DoOnClick"], "showaddform");

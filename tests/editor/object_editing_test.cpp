@@ -308,10 +308,30 @@ TEST_F(ObjectEditingTest, AddObjectRefusesTakenAndUnusableNamesWithoutChange) {
   }
 }
 
-TEST_F(ObjectEditingTest, AddParameterAddsUnderTheNode) {
-  EXPECT_EQ(AddParameter(file, "lans", Param("rates", "1, 2", true)), 0);
-  file.Generate();
-  EXPECT_NE(file.GetText().find("  rates:\r\n  - 1\r\n  - 2\r\n"), std::string::npos) << file.GetText();
+TEST_F(ObjectEditingTest, AddedParametersReadBackAsTyped) {
+  struct Case {
+    TAddParam param;
+    const char* written;  // the line as the file holds it
+    const char* value;    // the value read back from the written file
+  };
+  const Case cases[] = {
+      {Param("rates", "1, 2", true), "  rates:\r\n  - 1\r\n  - 2\r\n", "1,2"},
+      {Param("note", "x"), "  note: x\r\n", "x"},
+      {Param("rack", "Rack #2"), "  rack: \"Rack #2\"\r\n", "Rack #2"},
+      {Param("tags", "#1 b", true), "  tags:\r\n  - \"#1\"\r\n  - b\r\n", "#1,b"},
+      // Nothing after "key:" would read back as null, not as a parameter.
+      {Param("empty", ""), "  empty: \"\"\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AddParameter(file, "lans", c.param), 0) << c.param.Name;
+    file.Generate();
+    const std::string text = file.GetText();
+    EXPECT_NE(text.find(c.written), std::string::npos) << text;
+    TYAMLFile reread;
+    ASSERT_EQ(reread.LoadFromText(text, "network.yaml"), 0);
+    EXPECT_EQ(reread.GetValue("lans:" + c.param.Name), c.value) << c.param.Name;
+    EXPECT_EQ(file.GetValue("lans:" + c.param.Name), c.value) << c.param.Name << " in the model";
+  }
   EXPECT_EQ(AddParameter(file, "nowhere", Param("x", "1")), -1);
 }
 

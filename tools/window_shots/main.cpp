@@ -11,10 +11,15 @@
 // configuration: editor (a section with a check box, numbers and an array),
 // dropdown (a section with drop-down lists), array (the array editor open over
 // a row), failed (an apply with one valid and one invalid row: the red row and
-// the "Validation error" box).
+// the "Validation error" box), addobject (the list editor adding a VLAN),
+// rename (the rename frame over a VLAN), commands (the device-command menu).
+// Pictures with a dialog or a menu show the screen, since those are windows
+// of their own.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QScreen>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -28,6 +33,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/edit_list_form.h"
 #include "app/main_window.h"
 #include "editor/config_tree.h"
 #include "editor/param_panel.h"
@@ -60,6 +66,16 @@ class TShotWindow : public zkv::app::Tfmain {
   }
   std::function<void(const zkv::protocol::TStatusPanel&)> onPanel;
 };
+
+// Makes the tree node with this caption current, as a click does.
+bool SelectNode(QWidget& window, const QString& caption) {
+  auto* tree = Find<QTreeWidget>(window, "TreeView1");
+  const auto found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+  if (found.isEmpty()) return false;
+  for (QTreeWidgetItem* up = found.front()->parent(); up != nullptr; up = up->parent()) up->setExpanded(true);
+  tree->setCurrentItem(found.front());
+  return true;
+}
 
 int Fail(const char* what) {
   std::fprintf(stderr, "zkv-window-shots: %s\n", what);
@@ -150,9 +166,21 @@ int main(int argc, char** argv) {
   QDir().mkpath(QFileInfo(file).absolutePath());
 
   TShotWindow window(zkv::app::TWindowSettings{});
+  zkv::app::TFeditList editList(&window);
+  window.SetDialogs(&editList, nullptr);
+  QWidget* over = nullptr;  // a dialog or menu in the picture, beside the window
+  window.SetPopup([&](QMenu& menu) {
+    menu.popup(Find<QPushButton>(window, "BitBtn6")->mapToGlobal(QPoint(0, 24)));
+    over = &menu;
+  });
   bool taken = false;
   auto take = [&] {
-    if (!window.grab().save(file)) return false;
+    QPixmap picture = window.grab();
+    if (over != nullptr) {
+      const QRect area = window.frameGeometry().united(over->frameGeometry());
+      picture = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    }
+    if (!picture.save(file)) return false;
     taken = true;
     std::printf("%s\n", qPrintable(file));
     return true;
@@ -193,6 +221,21 @@ int main(int argc, char** argv) {
       if (scenario == QStringLiteral("editor") || scenario == QStringLiteral("dropdown") ||
           scenario == QStringLiteral("array") || scenario == QStringLiteral("failed")) {
         return EditorScenario(window, scenario, file);
+      }
+      if (scenario == QStringLiteral("addobject")) {
+        if (!SelectNode(window, QString::fromUtf8("Виртуальные сети"))) return Fail("no VLAN list");
+        window.BitBtn7Click();
+        if (window.PopupMenu1()->actions().isEmpty()) return Fail("nothing to add");
+        window.PopupMenu1()->hide();
+        window.PopupMenu1()->actions().front()->trigger();
+        editList.move(window.geometry().topLeft() + QPoint(240, 140));
+        over = &editList;
+      } else if (scenario == QStringLiteral("rename")) {
+        if (!SelectNode(window, QStringLiteral("VLAN 20"))) return Fail("no VLAN 20");
+        window.BitBtn9Click();
+      } else if (scenario == QStringLiteral("commands")) {
+        Find<QPushButton>(window, "BitBtn6")->click();
+        if (window.PopupMenu1()->actions().isEmpty()) return Fail("the device has no commands");
       }
     }
   }
