@@ -54,6 +54,14 @@ QString CommentText(const TCatYAMLNestedObject& node) {
   return Q(TrimBlanks(comment));
 }
 
+// Whether a node gets a row: it has a value, or it is a leaf the file gives
+// an explicitly empty text ("" or ''), as a parameter added without a
+// default or an edit emptied and applied. A bare "key:" holds nothing to edit.
+bool HasRow(const TCatYAMLNestedObject& node) {
+  if (!TrimBlanks(node.Value.view()).empty()) return true;
+  return node.Children.empty() && !TrimBlanks(node.RawValue.view()).empty();
+}
+
 // What an editor shows of a node: an array as its items in delimited text,
 // anything else as the model's value.
 std::string ShownValue(const TCatYAMLNestedObject& node) {
@@ -135,7 +143,7 @@ void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
     SetPathCaption(currentPath_);
     const std::string suffix = "_" + entry->ListItem->FirstItemLine.str() + "_";
     for (TCatYAMLNestedObject* member : entry->ListItem->Members) {
-      if (TrimBlanks(member->Value.view()).empty()) continue;
+      if (!HasRow(*member)) continue;
       const std::string path = currentPath_ + ":" + member->Name.str();
       shownParamPaths_.push_back(path);
       CreateParamEditor(*member, path, member->Name.str() + suffix, file, node);
@@ -146,7 +154,7 @@ void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
     if (full) ComputeMissingParams(*entry, file);
     SetPathCaption(currentPath_);
     for (TCatYAMLNestedObject* child : parent.Children) {
-      if (TrimBlanks(child->Value.view()).empty() || child->InCollection) continue;
+      if (!HasRow(*child) || child->InCollection) continue;
       const std::string path = currentPath_ + ":" + child->Name.str();
       shownParamPaths_.push_back(path);
       CreateParamEditor(*child, path, child->Name.str(), file, node);

@@ -21,6 +21,7 @@
 #include "editor/array_edit_frame.h"
 #include "editor/config_tree.h"
 #include "editor/control_names.h"
+#include "editor/object_editing.h"
 #include "editor/param_panel.h"
 #include "model/yaml_file.h"
 #include "protocol/configuration_set.h"
@@ -76,6 +77,9 @@ constexpr char kRules[] = R"(net.yaml:
     level:
       cat_type: str
       cat_requiredwords: low, high
+    blank:
+      cat_type: str
+      cat_required: false
   lists:
     servers:
       name$REGEXP(.+):
@@ -172,6 +176,7 @@ odd:
   one: 1
   two: " Yes "
   level: medium
+  blank: ""
 names:
   a.b: 1
   a_DOT_b: 2
@@ -397,6 +402,10 @@ TEST_F(ParamPanelTest, EditorKindsAndTheValuesTheyShow) {
   EXPECT_EQ(level->currentText(), "medium");
   EXPECT_EQ(level->itemText(0), "low");
   EXPECT_EQ(level->itemText(1), "high");
+  // An explicitly empty text ("", as a parameter added without a default is
+  // written) gets an empty editor; a bare "key:" (box:empty) gets none.
+  ASSERT_NE(Edit("blank"), nullptr);
+  EXPECT_EQ(Edit("blank")->text(), "");
   EXPECT_FALSE(panel->HasPendingEdits());
   // Nothing changed (a tick never changes a committed "Yes"): apply writes
   // nothing, though validation rejects the values.
@@ -660,6 +669,22 @@ TEST_F(ParamPanelTest, ARedrawAfterADeletionShowsThePendingValues) {
   EXPECT_EQ(Value("box:descr"), "Rack #2");
   // Missing parameters stay those of the last full fill.
   EXPECT_EQ(panel->MissingParams(), (Strings{"absent"}));
+}
+
+// A parameter added without a default holds an empty text: it still gets a
+// row, or the user could never give it a value.
+TEST_F(ParamPanelTest, AParameterAddedWithoutADefaultShowsAnEmptyEditor) {
+  Select("box");
+  TAddParam absent;
+  absent.Name = "absent";
+  ASSERT_EQ(AddParameter(*file, "box", absent), 0);
+  panel->Redraw();
+  ASSERT_NE(Edit("absent"), nullptr);
+  EXPECT_EQ(Edit("absent")->text(), "");
+  EXPECT_FALSE(panel->HasPendingEdits());
+  Edit("absent")->setText("typed");
+  panel->BitBtn5Click();  // "absent" has no rules: written, then refused
+  EXPECT_EQ(Edit("absent")->text(), "typed");
 }
 
 TEST_F(ParamPanelTest, DeleteButtonHandsItsRowToTheHandler) {
