@@ -100,6 +100,7 @@ bool AllowAddFrom(const RuleScope& scope, TCatYAMLNestedObject* node) {
   if (list == nullptr || list->Children.empty()) return false;
   bool any = false;
   for (const TCatYAMLNestedObject* entry : list->Children) {
+    if (entry->Name.empty()) continue;  // a comment or empty line among the options
     const TCatYAMLNestedObject* found = scope.Attribute("cat_allowadd:" + entry->Name);
     if (found == nullptr) continue;
     node->EditRule().AllowAdd.push_back(AddParamOptFrom(*found));

@@ -15,6 +15,7 @@ class RuleAttributesTest : public ::testing::Test {
                                         "  eth0:",
                                         "    cat_visiblename: Port one",
                                         "    cat_allowadd:",
+                                        "      # a comment line is no option",
                                         "      vlan:",
                                         "        name: vlan$INT",
                                         "        paramname: VLAN",
