@@ -267,7 +267,11 @@ void Tfmain::ArmTimeoutTimer() {
   TimeoutTimer->start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0) + 1));
 }
 
-void Tfmain::savebtnClick() { exchange_->SaveAndApply(); }
+void Tfmain::savebtnClick() {
+  // What goes to the device is the model: the panel's edits are settled first.
+  if (!ConfirmPendingEdits(true)) return;
+  exchange_->SaveAndApply();
+}
 
 void Tfmain::authokbtnClick() {
   const bool sent = exchange_->SubmitLogin(ui_->Edit1->text().toStdString(), ui_->Edit2->text().toStdString());
@@ -322,7 +326,7 @@ void Tfmain::LoadFileMnItmClick() {
 }
 
 void Tfmain::ConfigSaveFilesMnItmClick() {
-  if (saveForm_ == nullptr) return;
+  if (saveForm_ == nullptr || !ConfirmPendingEdits(true)) return;
   ApplyDialogLanguage(saveForm_, TIniFile::FromFile(CurrentLanguageFile()), "SaveConfForm");
   saveForm_->Open();
 }
@@ -499,12 +503,14 @@ void Tfmain::ClearShownPath() { panel_->Reset(); }
 
 const std::string& Tfmain::ShownPath() const { return panel_->CurrentPath(); }
 
-bool Tfmain::ConfirmPendingEdits() {
+bool Tfmain::ConfirmPendingEdits(bool refillOnDiscard) {
   if (panel_ == nullptr || !panel_->HasPendingEdits()) return true;
   switch (Prompts().AskPendingEdits(this, Caption(), Q(pendingEditsText_))) {
     case TPendingEditsAnswer::Apply:
       return panel_->BitBtn5Click() == 0;
     case TPendingEditsAnswer::Discard:
+      // Rows that still showed the dropped texts would not be what is saved.
+      if (refillOnDiscard) panel_->ShowNodeInPanel(panel_->ShownTreeNode(), editor::TParamPanel::TShowMode::Full);
       return true;
     case TPendingEditsAnswer::Stay:
       break;

@@ -122,8 +122,9 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   editor::TParamPanel& Panel() { return *panel_; }
   // Before something drops the panel's unapplied edits: asks whether to
   // apply them, discard them or stay. False when the user stays (or an
-  // apply failed validation).
-  bool ConfirmPendingEdits();
+  // apply failed validation). With `refillOnDiscard` the panel shows the
+  // model again after a discard, for commands that leave the node shown.
+  bool ConfirmPendingEdits(bool refillOnDiscard = false);
 
   // --- Structure of the configuration (main_window_objects.cpp) ---
   // Shows a menu built at run time; the default pops it up at the mouse.

@@ -144,6 +144,52 @@ TEST_F(EditorWindowTest, UnappliedEditsAreDroppedOnlyAfterAsking) {
   EXPECT_EQ(window->ShownPath(), "interfaces:eth1");
 }
 
+// Saving writes the model, so the panel's unapplied texts are settled first:
+// staying saves nothing, discarding shows the model's value again, applying
+// saves the typed one.
+TEST_F(EditorWindowTest, SavingSettlesUnappliedEditsFirst) {
+  TSaveConfForm form(window->Configuration(), window->Prompts(), window.get());
+  window->SetDialogs(nullptr, &form);
+  int opened = 0;
+  // Each time the dialog comes up it is cancelled: only whether it came matters.
+  auto cancelWhenOpen = [&] {
+    QTimer::singleShot(0, &form, [&] {
+      if (!form.isVisible()) return;
+      ++opened;
+      form.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
+    });
+  };
+  Click(Node("interfaces:eth0"));
+  Edit("mtu")->setText("1400");
+
+  cancelWhenOpen();
+  Find<QAction>("ConfigSaveFilesMnItm")->trigger();  // no answer: stay
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prompts.pendingQuestions.size(), 1);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(Edit("mtu")->text(), "1400");
+
+  prompts.pendingAnswers = {TPendingEditsAnswer::Discard};
+  cancelWhenOpen();
+  Find<QAction>("ConfigSaveFilesMnItm")->trigger();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Edit("mtu")->text(), "1500") << "the row shows what is saved";
+  EXPECT_FALSE(window->Panel().HasPendingEdits());
+
+  Edit("mtu")->setText("1400");
+  prompts.pendingAnswers = {TPendingEditsAnswer::Apply};
+  cancelWhenOpen();
+  Find<QAction>("ConfigSaveFilesMnItm")->trigger();
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(window->Configuration().Files()[0]->GetValue("interfaces:eth0:mtu"), "1400");
+
+  // Save and Apply asks the same way; staying sends nothing.
+  Edit("mtu")->setText("1300");
+  window->savebtnClick();
+  EXPECT_EQ(prompts.pendingQuestions.size(), 4);
+  EXPECT_EQ(window->Configuration().Files()[0]->GetValue("interfaces:eth0:mtu"), "1400");
+}
+
 TEST_F(EditorWindowTest, TheQuestionSpeaksTheChosenLanguage) {
   fs::create_directories(root / "app" / "lang");
   fs::copy_file(fs::path(ZKV_SOURCE_DIR) / "lang/English.lng", root / "app" / "lang" / "English.lng");
