@@ -11,7 +11,6 @@
 
 #include <time.h>
 
-#include <QApplication>
 #include <QTreeWidget>
 #include <memory>
 #include <string>
@@ -106,13 +105,3 @@ void BM_RebuildTrees(benchmark::State& state) {
 BENCHMARK(BM_RebuildTrees)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
