@@ -116,6 +116,8 @@ struct MacroNodeCase {
   const char* catType;
   const char* visibleName;
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const MacroNodeCase& c, std::ostream* os) { *os << c.name; }
 
 class DemoMacroNode : public ::testing::TestWithParam<MacroNodeCase> {};
 

@@ -18,6 +18,8 @@ struct TPascalCase {
   int exitCode;
   std::string out;
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const TPascalCase& c, std::ostream* os) { *os << c.name; }
 
 const TPascalCase kCases[] = {
     {"prints_debug_log_lines", "begin WriteDebugLog('one'); WriteDebugLog('two' + IntToStr(2)); end.", {}, 0,

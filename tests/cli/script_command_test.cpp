@@ -74,6 +74,8 @@ struct NamedCase {
   bool redraw;
   std::string returnLine;  // the debug log's "Script return: " line
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const NamedCase& c, std::ostream* os) { *os << c.name; }
 
 class NamedScript : public ::testing::TestWithParam<NamedCase> {};
 
@@ -200,6 +202,8 @@ struct SetCase {
   bool withOther;
   std::string returnMessage;
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
 class ConfigurationSet : public ::testing::TestWithParam<SetCase> {};
 

@@ -13,6 +13,8 @@ struct FindCase {
   const char* path;
   const char* expectedValue;  // nullptr: not found
 };
+// Test lists name a case by its path rather than by its bytes.
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.path; }
 
 class FindNodeTest : public ::testing::TestWithParam<FindCase> {};
 

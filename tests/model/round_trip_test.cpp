@@ -84,6 +84,8 @@ struct Fixture {
   const char* name;
   std::string text;
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const Fixture& c, std::ostream* os) { *os << c.name; }
 
 class RoundTripData : public ::testing::TestWithParam<Fixture> {};
 

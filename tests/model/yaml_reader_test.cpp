@@ -19,6 +19,8 @@ struct PlacementCase {
   Lines tree;   // placement path = Value of every named node (ids shown as (#))
   Lines paths;  // PathList with ids shown as (#); empty: same as the tree's paths
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 

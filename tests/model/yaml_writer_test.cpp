@@ -33,6 +33,8 @@ struct LayoutCase {
   std::string input;
   std::string output;
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class WriterLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 

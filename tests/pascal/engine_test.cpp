@@ -34,6 +34,8 @@ struct TLimitCase {
   TPascalLimits limits;
   const char* text;
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const TLimitCase& c, std::ostream* os) { *os << c.name; }
 
 TPascalLimits With(std::uint64_t statements, std::uint32_t depth, std::size_t strings, std::size_t arrays) {
   TPascalLimits l;

@@ -12,6 +12,8 @@ struct TCompileCase {
   const char* script;
   const char* message;
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const TCompileCase& c, std::ostream* os) { *os << c.name; }
 
 const TCompileCase kCompileCases[] = {
     {"unknown_identifier", "begin x := 1; end.", "[Error] (1:7): Unknown identifier 'x'"},
@@ -91,6 +93,8 @@ struct TRuntimeCase {
   int row;
   int col;
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const TRuntimeCase& c, std::ostream* os) { *os << c.name; }
 
 const TRuntimeCase kRuntimeCases[] = {
     {"divide_by_zero", "var a, b: Integer; begin a := 1; a := a div b; end.", "divide by Zero", 1, 41},

@@ -11,6 +11,8 @@ struct TCase {
   const char* script;
   const char* output;
 };
+// Test lists name a case by its name rather than by its bytes.
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.name; }
 
 // `L(x)` in the scripts is WriteDebugLog; the prelude below declares it.
 const char* const kPrelude = "procedure L(s: string); begin WriteDebugLog(s); end;\n";
