@@ -17,14 +17,12 @@
 // of their own.
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QMenu>
-#include <QScreen>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
