@@ -45,6 +45,12 @@ peak_large=$(peak_ratio "$large")
 bytes_small=$(stat -c %s "$small")
 bytes_large=$(stat -c %s "$large")
 
+# awk helpers of the tables with one value column: a verdict and a row.
+table_functions='
+function verdict(ok) { return ok ? "met" : "MISSED" }
+function row(figure, value, target, status) { printf "| %-58s | %12s | %-14s | %-6s |\n", figure, value, target, status }
+'
+
 # Column of the median row of one benchmark: 3 real (manual) time, 4 CPU time, 6 bytes/s, 7 items/s.
 median() {
   awk -F, -v name="\"$2_median\"" -v col="$3" '$1 == name { print $col }' "$1"
@@ -116,9 +122,7 @@ macros_cached=$(median "$rules" BM_ProcessMacrosEveryNode 4)
 macros_walk=$(median "$rules" BM_LiteralMacroKeyWalkEveryNode 4)
 script_us=$(median "$rules" BM_RunScriptCheck20Lines 4)
 awk -v plain="$load_plain" -v rules="$load_rules" -v cached="$macros_cached" -v walk="$macros_walk" \
-    -v script="$script_us" '
-function verdict(ok) { return ok ? "met" : "MISSED" }
-function row(figure, value, target, status) { printf "| %-58s | %12s | %-14s | %-6s |\n", figure, value, target, status }
+    -v script="$script_us" "$table_functions"'
 BEGIN {
   print "20,000 key nodes; rules file of 2,000 lines with 50 macro keys; times are CPU time."
   print ""
@@ -157,9 +161,7 @@ load_ms=$(median "$package" BM_LoadFolder 4)
 save_ms=$(median "$package" BM_SaveProject 4)
 unpack_ms=$(median "$package" BM_UnpackProject 4)
 zlib_bps=$(median "$package" BM_CompressDecompress 6)
-awk -v pack="$pack_ms" -v load="$load_ms" -v save="$save_ms" -v unpack="$unpack_ms" -v zlib="$zlib_bps" '
-function verdict(ok) { return ok ? "met" : "MISSED" }
-function row(figure, value, target, status) { printf "| %-58s | %12s | %-14s | %-6s |\n", figure, value, target, status }
+awk -v pack="$pack_ms" -v load="$load_ms" -v save="$save_ms" -v unpack="$unpack_ms" -v zlib="$zlib_bps" "$table_functions"'
 BEGIN {
   print "5 MB configuration in 10 files; times are CPU time (the page cache takes the files)."
   print ""
@@ -184,9 +186,7 @@ if grep -q '^ZKV_BUILD_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
   build_generated=$(median "$tree" BM_BuildTree/1/manual_time 3)
   build_objects=$(median "$tree" BM_BuildTree/2/manual_time 3)
   rebuild_objects=$(median "$tree" BM_RebuildTrees/2 4)
-  awk -v a="$build_sectioned" -v b="$build_generated" -v c="$build_objects" -v d="$rebuild_objects" '
-function verdict(ok) { return ok ? "met" : "MISSED" }
-function row(figure, value, target, status) { printf "| %-58s | %12s | %-14s | %-6s |\n", figure, value, target, status }
+  awk -v a="$build_sectioned" -v b="$build_generated" -v c="$build_objects" -v d="$rebuild_objects" "$table_functions"'
 BEGIN {
   print "Editor tree, offscreen; times are CPU time."
   print ""
@@ -206,9 +206,7 @@ BEGIN {
   panel=$out/bench_panel.csv
   fill=$(median "$panel" BM_PanelFill/real_time 3)
   keystroke=$(median "$panel" BM_Keystroke/real_time 3)
-  awk -v a="$fill" -v b="$keystroke" '
-function verdict(ok) { return ok ? "met" : "MISSED" }
-function row(figure, value, target, status) { printf "| %-58s | %12s | %-14s | %-6s |\n", figure, value, target, status }
+  awk -v a="$fill" -v b="$keystroke" "$table_functions"'
 BEGIN {
   print "Parameter panel, offscreen, node with 500 parameters; times are wall-clock time."
   print ""
