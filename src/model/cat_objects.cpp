@@ -39,7 +39,10 @@ const TCatObjects::Items& TCatObjects::EmptyItems() {
 }
 
 TCatYAMLNestedObject* TCatObjects::Append(std::unique_ptr<TCatYAMLNestedObject> node) {
-  if (!impl_) impl_ = std::make_unique<Impl>();
+  if (!impl_) {
+    impl_ = std::make_unique<Impl>();
+    impl_->items.reserve(4);  // most nodes with children have a few: one allocation, not three
+  }
   impl_->items.push_back(std::move(node));
   return impl_->items.back().get();
 }

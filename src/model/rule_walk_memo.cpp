@@ -54,9 +54,13 @@ bool TRuleWalkMemo::Prepare(const TYAMLFile& file, std::string_view path) {
   fileRuleNode_ = nullptr;
   parentRuleNode_ = nullptr;
   if (rules != nullptr) {
-    const std::string fileRoot = file.FileName() + ":";
-    fileRuleNode_ = WalkLoose(rules->Roots(), fileRoot);
-    parentRuleNode_ = WalkLoose(rules->Roots(), fileRoot + parentRulePath_ + ":");
+    // One buffer, kept between calls: this runs whenever a read moves to another parent.
+    rulePathBuffer_.assign(file.FileName());
+    rulePathBuffer_.push_back(':');
+    fileRuleNode_ = WalkLoose(rules->Roots(), rulePathBuffer_);
+    rulePathBuffer_.append(parentRulePath_);
+    rulePathBuffer_.push_back(':');
+    parentRuleNode_ = WalkLoose(rules->Roots(), rulePathBuffer_);
   }
   valid_ = true;
   return true;

@@ -51,6 +51,7 @@ class TRuleWalkMemo {
 
   // RulePathOf(parent) and where its walk stopped.
   std::string parentRulePath_;
+  std::string rulePathBuffer_;  // file name + ":" + parentRulePath_ + ":"
   bool parentRulePathEmpty_ = true;          // no segment appended yet
   const TCatObjects* parentList_ = nullptr;  // nullptr: the walk broke off
   // Rules nodes at FileName and at FileName + ":" + RulePathOf(parent).

@@ -829,7 +829,8 @@ void TYAMLReader::ReadValue(TCatYAMLNestedObject* node, std::string_view value, 
     node->RawValue = value;  // with the blanks before the comment
   } else {
     node->Value = trimmed;
-    node->RawValue = raw;
+    // Usually the same bytes: share them rather than copy.
+    node->RawValue = raw == trimmed ? node->Value : TText(raw);
   }
   if (!trimmed.empty() && (trimmed[0] == '|' || trimmed[0] == '>')) {
     node->IsBlock = true;
