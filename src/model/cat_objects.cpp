@@ -2,6 +2,7 @@
 
 #include "model/key_compare.h"
 #include "model/nested_object.h"
+#include "model/small_object_pool.h"
 
 namespace zkv {
 
@@ -27,6 +28,10 @@ bool KeyEquals(std::string_view a, std::string_view b) noexcept {
 }
 
 }  // namespace
+
+void* TCatObjects::Impl::operator new(std::size_t size) { return pool::Allocate(size); }
+
+void TCatObjects::Impl::operator delete(void* impl) noexcept { pool::Free(impl); }
 
 TCatObjects::TCatObjects() noexcept = default;
 TCatObjects::~TCatObjects() = default;

@@ -76,6 +76,8 @@ class TCatObjects {
     std::size_t indexed = 0;  // items[0, indexed) are in the index
   };
   struct Impl {
+    static void* operator new(std::size_t size);  // from the small-object pool, like the nodes
+    static void operator delete(void* impl) noexcept;
     Items items;
     std::unique_ptr<NameIndex> loose;
     std::unique_ptr<NameIndex> exact;

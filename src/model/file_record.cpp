@@ -47,15 +47,31 @@ bool ReadFileRecordHeader(std::istream& in, FileRecordHeader& header) {
   return true;
 }
 
-void WriteFileRecord(std::ostream& out, std::string_view fileName, std::string_view directory,
-                     std::string_view text) {
+namespace {
+
+std::array<unsigned char, FileRecordHeader::kSize> EncodeRecordHeader(std::string_view fileName,
+                                                                      std::string_view directory,
+                                                                      std::size_t textLength) {
   FileRecordHeader h;
   h.FileName = std::string(fileName);
   h.Directory = std::string(directory);
-  h.TextLength = static_cast<std::int32_t>(text.size());
-  const auto bytes = h.Encode();
+  h.TextLength = static_cast<std::int32_t>(textLength);
+  return h.Encode();
+}
+
+}  // namespace
+
+void WriteFileRecord(std::ostream& out, std::string_view fileName, std::string_view directory,
+                     std::string_view text) {
+  const auto bytes = EncodeRecordHeader(fileName, directory, text.size());
   out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void AppendFileRecordHeader(std::string& out, std::string_view fileName, std::string_view directory,
+                            std::size_t textLength) {
+  const auto bytes = EncodeRecordHeader(fileName, directory, textLength);
+  out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 }  // namespace zkv

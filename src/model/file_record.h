@@ -33,5 +33,8 @@ bool ReadFileRecordHeader(std::istream& in, FileRecordHeader& header);
 // Writes the header and then the text; TextLength is taken from the text.
 void WriteFileRecord(std::ostream& out, std::string_view fileName, std::string_view directory,
                      std::string_view text);
+// Appends the header of a record whose text of `textLength` bytes the caller appends next.
+void AppendFileRecordHeader(std::string& out, std::string_view fileName, std::string_view directory,
+                            std::size_t textLength);
 
 }  // namespace zkv

@@ -1,9 +1,17 @@
 #include "model/nested_object.h"
 
+#include "model/small_object_pool.h"
+
 #include <memory>
 #include <vector>
 
 namespace zkv {
+
+static_assert(pool::Fits(sizeof(TCatYAMLNestedObject)));
+
+void* TCatYAMLNestedObject::operator new(std::size_t size) { return pool::Allocate(size); }
+
+void TCatYAMLNestedObject::operator delete(void* node) noexcept { pool::Free(node); }
 
 const TCatRuleData& TCatYAMLNestedObject::EmptyRuleData() noexcept {
   static const TCatRuleData kEmpty;

@@ -54,6 +54,9 @@ struct TCatYAMLNestedObject {
   TCatYAMLNestedObject& operator=(const TCatYAMLNestedObject&) = delete;
   TCatYAMLNestedObject(TCatYAMLNestedObject&&) = default;
   TCatYAMLNestedObject& operator=(TCatYAMLNestedObject&&) = default;
+  // Nodes come from the small-object pool: a file's nodes are made and freed together.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* node) noexcept;
 
   TText Path;           // full path inside the file, "eth0:ip"; empty for roots read from a file
   TText Name;           // key as written; collection members carry "(" + id + ")"

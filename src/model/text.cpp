@@ -1,5 +1,7 @@
 #include "model/text.h"
 
+#include "model/small_object_pool.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -29,7 +31,8 @@ void TText::Assign(std::string_view a, std::string_view b, std::string_view c) {
     return;
   }
   if (n >= std::numeric_limits<std::uint32_t>::max() - 16) throw std::length_error("TText too long");
-  void* mem = std::malloc(offsetof(Rep, data) + n + 1);
+  const std::size_t bytes = offsetof(Rep, data) + n + 1;
+  void* mem = pool::Fits(bytes) ? pool::Allocate(bytes) : std::malloc(bytes);
   if (!mem) throw std::bad_alloc();
   if ((reinterpret_cast<std::uint64_t>(mem) & ~kPointerMask) != 0) std::abort();  // the suffix offset would clash
   Rep* rep = static_cast<Rep*>(mem);
@@ -69,7 +72,13 @@ const TText& DefaultCatType() {
 void TText::Release() noexcept {
   if (!IsInline()) {
     Rep* r = HeapRep();
-    if (r && r->refs != kImmortal && --r->refs == 0) std::free(r);
+    if (r && r->refs != kImmortal && --r->refs == 0) {
+      if (pool::Fits(offsetof(Rep, data) + r->size + 1)) {
+        pool::Free(r);
+      } else {
+        std::free(r);
+      }
+    }
   }
   Clear();
 }

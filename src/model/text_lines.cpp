@@ -120,12 +120,22 @@ TTextLines TTextLines::Split(std::string&& bytes) {
 
 std::string TTextLines::TerminatedByCrLf() const {
   std::string out;
-  out.reserve(buffer_.size() + 2 * spans_.size());
-  for (std::string_view l : *this) {
-    out.append(l);
-    out.append("\r\n");
-  }
+  AppendTerminatedByCrLf(out);
   return out;
+}
+
+void TTextLines::AppendTerminatedByCrLf(std::string& out) const {
+  // Written through a pointer into room made once: appending line by line
+  // costs a capacity check and a terminator per call.
+  const std::size_t start = out.size();
+  out.resize(start + TerminatedByCrLfSize());
+  char* to = out.data() + start;
+  for (const Span& span : spans_) {
+    std::memcpy(to, buffer_.data() + span.offset, span.size);
+    to += span.size;
+    *to++ = '\r';
+    *to++ = '\n';
+  }
 }
 
 std::string TTextLines::JoinedByCrLf() const {

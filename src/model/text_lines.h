@@ -39,6 +39,9 @@ class TTextLines {
   static TTextLines Split(std::string&& text);
   // Every line followed by CR LF (the form files and records are written in).
   std::string TerminatedByCrLf() const;
+  // The same, appended to `out`, and its length.
+  void AppendTerminatedByCrLf(std::string& out) const;
+  std::size_t TerminatedByCrLfSize() const noexcept { return buffer_.size() + 2 * spans_.size(); }
   // Lines joined by CR LF, nothing after the last.
   std::string JoinedByCrLf() const;
 

@@ -58,6 +58,10 @@ class TYAMLFile {
   // Writes one file record; returns the text length written (0 and nothing written
   // when regenerate is clear and Lines() is empty).
   std::int32_t SaveToStream(std::ostream& stream, bool regenerate);
+  // Appends the record of Lines() as they stand (call Generate first to write the
+  // tree); returns the text length. RecordSize() is the number of bytes it appends.
+  std::int32_t AppendRecord(std::string& out) const;
+  std::size_t RecordSize() const noexcept;
   // The text of Lines(), lines joined by CR LF.
   std::string GetText() const;
 

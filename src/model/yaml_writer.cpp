@@ -427,4 +427,13 @@ std::int32_t TYAMLFile::SaveToStream(std::ostream& stream, bool regenerate) {
   return static_cast<std::int32_t>(text.size());
 }
 
+std::int32_t TYAMLFile::AppendRecord(std::string& out) const {
+  const std::size_t length = lines_.TerminatedByCrLfSize();
+  AppendFileRecordHeader(out, fileName_, directory_, length);
+  lines_.AppendTerminatedByCrLf(out);
+  return static_cast<std::int32_t>(length);
+}
+
+std::size_t TYAMLFile::RecordSize() const noexcept { return FileRecordHeader::kSize + lines_.TerminatedByCrLfSize(); }
+
 }  // namespace zkv

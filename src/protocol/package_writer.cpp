@@ -1,7 +1,6 @@
 #include "protocol/package_writer.h"
 
 #include <filesystem>
-#include <sstream>
 
 #include "model/atomic_file_write.h"
 #include "protocol/configuration_set.h"
@@ -12,13 +11,29 @@ namespace zkv {
 
 namespace {
 
-void WriteHeader(std::ostream& out, const PackageHeader& header) {
+void AppendHeader(std::string& out, const PackageHeader& header) {
   const auto bytes = header.Encode();
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-void WriteFiles(std::ostream& out, TConfigurationSet& set) {
-  for (const auto& file : set.Files()) file->SaveToStream(out, true);
+// Every text is generated first, so that the container is written into room
+// made once: a few megabytes copied as a stream grows would be copied again
+// at each doubling.
+std::size_t GenerateAll(TConfigurationSet& set, bool withRules) {
+  std::size_t size = PackageHeader::kSize;
+  if (withRules) {
+    set.Rules()->Generate();
+    size += set.Rules()->RecordSize();
+  }
+  for (const auto& file : set.Files()) {
+    file->Generate();
+    size += file->RecordSize();
+  }
+  return size;
+}
+
+void AppendFiles(std::string& out, TConfigurationSet& set) {
+  for (const auto& file : set.Files()) file->AppendRecord(out);
 }
 
 }  // namespace
@@ -30,30 +45,29 @@ std::string BuildPackage(TConfigurationSet& set, std::string_view instanceId, st
   header.RulesMarker = PackageHeader::kNoRules;
   header.Sender = std::string(instanceId);
   header.Recipient = std::string(deviceId);
-  std::ostringstream out;
-  WriteHeader(out, header);
-  WriteFiles(out, set);
-  return std::move(out).str();
-}
-
-void WriteProject(TConfigurationSet& set, std::ostream& out) {
-  if (set.Files().empty()) return;
-  PackageHeader header;
-  header.FileCount = static_cast<std::int32_t>(set.Files().size());
-  header.ImageCount = 1;
-  // The rules go in whatever their name: a project without them cannot be read back.
-  header.RulesMarker = set.Rules() != nullptr ? PackageHeader::kRulesFollow : PackageHeader::kNoRules;
-  WriteHeader(out, header);
-  if (set.Rules() != nullptr) set.Rules()->SaveToStream(out, true);
-  WriteFiles(out, set);
-  const std::string_view picture = IconStripPng();
-  out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+  std::string out;
+  out.reserve(GenerateAll(set, false));
+  AppendHeader(out, header);
+  AppendFiles(out, set);
+  return out;
 }
 
 std::string BuildProject(TConfigurationSet& set) {
-  std::ostringstream out;
-  WriteProject(set, out);
-  return std::move(out).str();
+  if (set.Files().empty()) return {};
+  // The rules go in whatever their name: a project without them cannot be read back.
+  const bool withRules = set.Rules() != nullptr;
+  PackageHeader header;
+  header.FileCount = static_cast<std::int32_t>(set.Files().size());
+  header.ImageCount = 1;
+  header.RulesMarker = withRules ? PackageHeader::kRulesFollow : PackageHeader::kNoRules;
+  const std::string_view picture = IconStripPng();
+  std::string out;
+  out.reserve(GenerateAll(set, withRules) + picture.size());
+  AppendHeader(out, header);
+  if (withRules) set.Rules()->AppendRecord(out);
+  AppendFiles(out, set);
+  out.append(picture);
+  return out;
 }
 
 std::optional<std::string> SaveProject(TConfigurationSet& set, const std::string& fileName) {

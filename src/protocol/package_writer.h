@@ -2,7 +2,6 @@
 // (BuildPackage; the caller compresses it) or a project file (SaveProject).
 #pragma once
 
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +18,6 @@ std::string BuildPackage(TConfigurationSet& set, std::string_view instanceId, st
 // The bytes of a project file: header, the rules record whenever rules are
 // loaded, every configuration file and the icon strip as the picture.
 // Nothing when no configuration file is loaded.
-void WriteProject(TConfigurationSet& set, std::ostream& out);
 std::string BuildProject(TConfigurationSet& set);
 
 // Writes BuildProject to `fileName`, replacing it only once the whole project
