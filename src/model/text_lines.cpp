@@ -1,5 +1,6 @@
 #include "model/text_lines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -102,17 +103,22 @@ TTextLines TTextLines::Split(std::string&& bytes) {
   const std::string_view text = lines.buffer_;
   lines.spans_.reserve(text.size() / 24 + 1);
   const std::size_t n = text.size();
+  // The next LF and the next CR, each found by memchr and looked for again only
+  // once passed: most texts have one kind of line end or CR LF pairs.
+  auto next = [&](char c, std::size_t from) {
+    const void* at = from < n ? std::memchr(text.data() + from, c, n - from) : nullptr;
+    return at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : n;
+  };
+  std::size_t nextLf = next('\n', 0);
+  std::size_t nextCr = next('\r', 0);
   std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < n) {
-    const char c = text[i];
-    if (c == '\n' || c == '\r') {
-      lines.spans_.push_back(Span{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start)});
-      i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
-    }
+  while (start < n) {
+    const std::size_t i = std::min(nextLf, nextCr);
+    if (i == n) break;
+    lines.spans_.push_back(Span{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start)});
+    start = (i == nextCr && i + 1 < n && text[i + 1] == '\n') ? i + 2 : i + 1;
+    if (nextLf < start) nextLf = next('\n', start);
+    if (nextCr < start) nextCr = next('\r', start);
   }
   if (start < n) lines.spans_.push_back(Span{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(n - start)});
   return lines;
@@ -122,6 +128,14 @@ std::string TTextLines::TerminatedByCrLf() const {
   std::string out;
   AppendTerminatedByCrLf(out);
   return out;
+}
+
+std::size_t TTextLines::TerminatedByCrLfSize() const noexcept {
+  // The buffer may hold more than the lines: the line ends of a split text, and
+  // the old text of lines replaced by longer ones.
+  std::size_t size = 2 * spans_.size();
+  for (const Span& span : spans_) size += span.size;
+  return size;
 }
 
 void TTextLines::AppendTerminatedByCrLf(std::string& out) const {

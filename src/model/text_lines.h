@@ -41,7 +41,7 @@ class TTextLines {
   std::string TerminatedByCrLf() const;
   // The same, appended to `out`, and its length.
   void AppendTerminatedByCrLf(std::string& out) const;
-  std::size_t TerminatedByCrLfSize() const noexcept { return buffer_.size() + 2 * spans_.size(); }
+  std::size_t TerminatedByCrLfSize() const noexcept;
   // Lines joined by CR LF, nothing after the last.
   std::string JoinedByCrLf() const;
 
