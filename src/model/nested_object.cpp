@@ -1,11 +1,21 @@
 #include "model/nested_object.h"
 
-#include "model/small_object_pool.h"
-
 #include <memory>
 #include <vector>
 
+#include "model/small_object_pool.h"
+
 namespace zkv {
+
+namespace {
+
+// Subtrees are freed by recursion down to this depth, which is the usual case
+// and the cheapest; below it with a list of their own, so that a tree of any
+// depth is freed without running out of stack.
+constexpr int kRecursionLimit = 64;
+thread_local int t_freeDepth = 0;
+
+}  // namespace
 
 static_assert(pool::Fits(sizeof(TCatYAMLNestedObject)));
 
@@ -20,6 +30,12 @@ const TCatRuleData& TCatYAMLNestedObject::EmptyRuleData() noexcept {
 
 TCatYAMLNestedObject::~TCatYAMLNestedObject() {
   if (Children.empty()) return;
+  if (t_freeDepth < kRecursionLimit) {
+    ++t_freeDepth;
+    Children.TakeAll().clear();
+    --t_freeDepth;
+    return;
+  }
   std::vector<std::unique_ptr<TCatYAMLNestedObject>> pending = Children.TakeAll();
   while (!pending.empty()) {
     std::unique_ptr<TCatYAMLNestedObject> node = std::move(pending.back());
