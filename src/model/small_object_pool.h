@@ -2,10 +2,11 @@
 //
 // A loaded file makes a few allocations per line and frees them all together
 // when it is closed. Taken from the general heap, that costs about as much as
-// reading the file. The pool hands out blocks from 16 KiB chunks, one after the
+// reading the file. The pool hands out blocks from 32 KiB chunks, one after the
 // other, and counts the blocks still alive in each chunk; a chunk goes back to
 // the heap when its last block is freed. Blocks are never reused one by one, so
-// allocation is a pointer bump and freeing is one counter decrement.
+// allocation is a pointer bump and freeing is one counter decrement. Each block
+// carries 8 bytes naming its chunk.
 //
 // Blocks may be freed on any thread (the counter is atomic). Each thread fills
 // its own chunk. Under AddressSanitizer every block outside its lifetime is
@@ -22,7 +23,7 @@ inline constexpr std::size_t kMaxBlockSize = 512;
 
 constexpr bool Fits(std::size_t size) noexcept { return size <= kMaxBlockSize; }
 
-// A block of `size` bytes (0 < size <= kMaxBlockSize), aligned to 16. Throws
+// A block of `size` bytes (0 < size <= kMaxBlockSize), aligned to 8. Throws
 // std::bad_alloc when the heap has no room for a new chunk.
 void* Allocate(std::size_t size);
 // Frees a block from Allocate. nullptr is ignored.

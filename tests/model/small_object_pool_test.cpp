@@ -31,7 +31,7 @@ TEST(SmallObjectPool, BlocksAreAlignedApartAndKeepTheirBytes) {
   std::set<std::uintptr_t> starts;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const auto address = reinterpret_cast<std::uintptr_t>(blocks[i]);
-    EXPECT_EQ(address % 16, 0u) << "block " << i;
+    EXPECT_EQ(address % 8, 0u) << "block " << i;
     starts.insert(address);
     // Written in order, so a later block overlapping an earlier one would show here.
     const std::size_t size = 1 + i % pool::kMaxBlockSize;
