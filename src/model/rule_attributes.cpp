@@ -1,4 +1,6 @@
 // Rule attributes: the "cat_" keys of the rules file copied into each node.
+#include <array>
+
 #include "model/integer_conversion.h"
 #include "model/key_compare.h"
 #include "model/yaml_file.h"
@@ -36,8 +38,50 @@ class RuleScope {
     return at != nullptr && at != node_ && at->Name.view() == segment ? at : nullptr;
   }
 
+  const TCatYAMLNestedObject* Node() const noexcept { return node_; }
+
  private:
   const TCatYAMLNestedObject* node_ = nullptr;
+};
+
+// The attributes a node takes from its rule node, found in one pass over that
+// node's children instead of one search each: with few children a search is a
+// scan, and a read makes a dozen of them for every line.
+class RuleAttributeSet {
+ public:
+  enum Attr { IconIndex, Visible, RequiredWords, ReadOnly, Type, VisibleName, Required, Mask, Hint, OnChange,
+              OnCheck, AllowAdd, kCount };
+
+  RuleAttributeSet(const RuleScope& scope, const TCatYAMLNestedObject* ruleNode) {
+    if (ruleNode == nullptr) return;
+    if (ruleNode->Children.size() > kScanLimit) {  // searched through the children's index
+      for (int i = 0; i < kCount; ++i) found_[i] = scope.Attribute(kNames[i]);
+      return;
+    }
+    // As Attribute does: the first child whose key matches loosely decides,
+    // and it counts only when its key is written exactly.
+    std::array<bool, kCount> decided{};
+    for (const TCatYAMLNestedObject* child : ruleNode->Children) {
+      const std::string_view name = child->Name.view();
+      const std::string_view trimmed = TrimBlanks(name);
+      if (trimmed.size() < 4 || !EqualIgnoringAsciiCase(trimmed.substr(0, 4), "cat_")) continue;
+      for (int i = 0; i < kCount; ++i) {
+        if (decided[i] || !EqualIgnoringAsciiCase(trimmed, kNames[i])) continue;
+        decided[i] = true;
+        found_[i] = name == kNames[i] ? child : nullptr;
+        break;
+      }
+    }
+  }
+
+  const TCatYAMLNestedObject* operator[](Attr a) const noexcept { return found_[a]; }
+
+ private:
+  static constexpr std::size_t kScanLimit = 16;
+  static constexpr std::array<std::string_view, kCount> kNames = {
+      "cat_iconindex", "cat_visible", "cat_requiredwords", "cat_readonly", "cat_type",    "cat_visiblename",
+      "cat_required",  "cat_mask",    "cat_hint",          "cat_onchange", "cat_oncheck", "cat_allowadd"};
+  std::array<const TCatYAMLNestedObject*, kCount> found_{};
 };
 
 const TCatYAMLNestedObject* AttributeNode(const TYAMLFile& file, std::string_view path, std::string_view key) {
@@ -94,9 +138,9 @@ TAddParamOpt AddParamOptFrom(const TCatYAMLNestedObject& entry) {
   return opt;
 }
 
-// Appends the entries of cat_allowadd to the node; true when there was one.
-bool AllowAddFrom(const RuleScope& scope, TCatYAMLNestedObject* node) {
-  const TCatYAMLNestedObject* list = scope.Attribute("cat_allowadd");
+// Appends the entries of cat_allowadd (`list`, the scope's attribute) to the
+// node; true when there was one.
+bool AllowAddFrom(const RuleScope& scope, const TCatYAMLNestedObject* list, TCatYAMLNestedObject* node) {
   if (list == nullptr || list->Children.empty()) return false;
   bool any = false;
   for (const TCatYAMLNestedObject* entry : list->Children) {
@@ -160,31 +204,34 @@ TText TYAMLFile::VisibleNameFrom(const TCatYAMLNestedObject* attr, std::string_v
 }
 
 bool TYAMLFile::GetAllowAdd(std::string_view path, TCatYAMLNestedObject* node) const {
-  return AllowAddFrom(RuleScope(*this, path), node);
+  const RuleScope scope(*this, path);
+  return AllowAddFrom(scope, scope.Attribute("cat_allowadd"), node);
 }
 
 void TYAMLFile::EvaluateRuleAttributes(TCatYAMLNestedObject* node, std::string_view path, AttributeOrder order) {
   if (rules_ == nullptr) return;  // a node without rules keeps the defaults it was created with
   const RuleScope scope = readMemo_ && readMemo_->Prepare(*this, path) ? RuleScope(readMemo_->RuleNode())
                                                                         : RuleScope(*this, path);
-  node->IconIndex = IconIndexOf(scope.Attribute("cat_iconindex"));
-  node->Visible = BooleanWord(scope.Attribute("cat_visible"), true);
-  TText words = TrimmedText(scope.Attribute("cat_requiredwords"));
+  using A = RuleAttributeSet;
+  const RuleAttributeSet attributes(scope, scope.Node());
+  node->IconIndex = IconIndexOf(attributes[A::IconIndex]);
+  node->Visible = BooleanWord(attributes[A::Visible], true);
+  TText words = TrimmedText(attributes[A::RequiredWords]);
   node->HasRequiredWords = !words.empty();
   SetRuleText(node, &TCatRuleData::RequiredWords, std::move(words));
-  node->ReadOnly = BooleanWord(scope.Attribute("cat_readonly"), false);
-  node->CatType = TypeOf(scope.Attribute("cat_type"));
-  SetRuleText(node, &TCatRuleData::VisibleName, VisibleNameFrom(scope.Attribute("cat_visiblename"), path, node));
+  node->ReadOnly = BooleanWord(attributes[A::ReadOnly], false);
+  node->CatType = TypeOf(attributes[A::Type]);
+  SetRuleText(node, &TCatRuleData::VisibleName, VisibleNameFrom(attributes[A::VisibleName], path, node));
   if (order == AttributeOrder::Read) {
-    node->Required = BooleanWord(scope.Attribute("cat_required"), true);
-    SetRuleText(node, &TCatRuleData::Mask, TrimmedText(scope.Attribute("cat_mask")));
+    node->Required = BooleanWord(attributes[A::Required], true);
+    SetRuleText(node, &TCatRuleData::Mask, TrimmedText(attributes[A::Mask]));
   }
-  SetRuleText(node, &TCatRuleData::Hint, TrimmedText(scope.Attribute("cat_hint")));
-  SetRuleText(node, &TCatRuleData::OnChange, TrimmedText(scope.Attribute("cat_onchange")));
-  SetRuleText(node, &TCatRuleData::OnCheck, TrimmedText(scope.Attribute("cat_oncheck")));
+  SetRuleText(node, &TCatRuleData::Hint, TrimmedText(attributes[A::Hint]));
+  SetRuleText(node, &TCatRuleData::OnChange, TrimmedText(attributes[A::OnChange]));
+  SetRuleText(node, &TCatRuleData::OnCheck, TrimmedText(attributes[A::OnCheck]));
   // An added node gets no Mask until the file is read again.
-  if (order == AttributeOrder::Added) node->Required = BooleanWord(scope.Attribute("cat_required"), true);
-  AllowAddFrom(scope, node);
+  if (order == AttributeOrder::Added) node->Required = BooleanWord(attributes[A::Required], true);
+  AllowAddFrom(scope, attributes[A::AllowAdd], node);
 }
 
 }  // namespace zkv

@@ -40,6 +40,7 @@ class RuleAttributesTest : public ::testing::Test {
                                         "      cat_iconindex: seven",
                                         "      cat_requiredwords:",
                                         "      Cat_Type: int",
+                                        "      cat_type: str",
                                         "      cat_visible: no"}),
                                   "configurator.yaml"),
               0);
@@ -70,7 +71,7 @@ TEST_F(RuleAttributesTest, NodeFieldsFromRules) {
   const TCatYAMLNestedObject* speed = file_.FindNode("eth0:speed");
   EXPECT_EQ(speed->IconIndex, -1);          // 'seven' does not convert
   EXPECT_FALSE(speed->HasRequiredWords);    // present but empty
-  EXPECT_EQ(speed->CatType, "var");         // 'Cat_Type' is not the attribute key
+  EXPECT_EQ(speed->CatType, "var");         // 'Cat_Type' stands first and is not the attribute key
   EXPECT_FALSE(speed->Visible);
 }
 
