@@ -139,16 +139,10 @@ std::size_t TTextLines::TerminatedByCrLfSize() const noexcept {
 }
 
 void TTextLines::AppendTerminatedByCrLf(std::string& out) const {
-  // Written through a pointer into room made once: appending line by line
-  // costs a capacity check and a terminator per call.
-  const std::size_t start = out.size();
-  out.resize(start + TerminatedByCrLfSize());
-  char* to = out.data() + start;
+  out.reserve(out.size() + TerminatedByCrLfSize());
   for (const Span& span : spans_) {
-    std::memcpy(to, buffer_.data() + span.offset, span.size);
-    to += span.size;
-    *to++ = '\r';
-    *to++ = '\n';
+    out.append(buffer_.data() + span.offset, span.size);
+    out.append("\r\n", 2);
   }
 }
 
