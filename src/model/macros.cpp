@@ -1,5 +1,7 @@
 // Which macro key of the rules file a node's key matches, and the values the
 // macros took; "$PARENTMACRO" in visible names.
+#include <iterator>
+
 #include "model/integer_conversion.h"
 #include "model/key_compare.h"
 #include "model/yaml_file.h"
@@ -82,7 +84,8 @@ void TYAMLFile::ProcessMacros(TCatYAMLNestedObject* node) {
   std::vector<TCatMacro> records = taken->Records;
   const bool passes = ExtractMacroValues(*taken, node->Name.view(), records) && MacroRecordsPass(records);
   // The records stay on the node whether or not the key matched: the validator reports them.
-  rule.Macros.insert(rule.Macros.end(), records.begin(), records.end());
+  rule.Macros.insert(rule.Macros.end(), std::make_move_iterator(records.begin()),
+                     std::make_move_iterator(records.end()));
   if (passes) node->RuleName = taken->Key.MacroSegment;
 }
 

@@ -18,6 +18,11 @@ thread_local int t_freeDepth = 0;
 }  // namespace
 
 static_assert(pool::Fits(sizeof(TCatYAMLNestedObject)));
+static_assert(pool::Fits(sizeof(TCatRuleData)));
+
+void* TCatRuleData::operator new(std::size_t size) { return pool::Allocate(size); }
+
+void TCatRuleData::operator delete(void* data) noexcept { pool::Free(data); }
 
 void* TCatYAMLNestedObject::operator new(std::size_t size) { return pool::Allocate(size); }
 

@@ -33,6 +33,10 @@ struct TCatKeptLine {
 // Fields that only nodes with rules, macro keys or collections fill. They
 // live apart so that the many nodes without them stay small.
 struct TCatRuleData {
+  // From the small-object pool, like the nodes that hold them.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* data) noexcept;
+
   TText RequiredWords;  // cat_requiredwords
   TText OnChange;       // cat_onchange
   TText OnCheck;        // cat_oncheck

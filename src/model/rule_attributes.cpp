@@ -52,7 +52,8 @@ class RuleAttributeSet {
   enum Attr { IconIndex, Visible, RequiredWords, ReadOnly, Type, VisibleName, Required, Mask, Hint, OnChange,
               OnCheck, AllowAdd, kCount };
 
-  RuleAttributeSet(const RuleScope& scope, const TCatYAMLNestedObject* ruleNode) {
+  explicit RuleAttributeSet(const RuleScope& scope) {
+    const TCatYAMLNestedObject* ruleNode = scope.Node();
     if (ruleNode == nullptr) return;
     if (ruleNode->Children.size() > kScanLimit) {  // searched through the children's index
       for (int i = 0; i < kCount; ++i) found_[i] = scope.Attribute(kNames[i]);
@@ -213,7 +214,7 @@ void TYAMLFile::EvaluateRuleAttributes(TCatYAMLNestedObject* node, std::string_v
   const RuleScope scope = readMemo_ && readMemo_->Prepare(*this, path) ? RuleScope(readMemo_->RuleNode())
                                                                         : RuleScope(*this, path);
   using A = RuleAttributeSet;
-  const RuleAttributeSet attributes(scope, scope.Node());
+  const RuleAttributeSet attributes(scope);
   node->IconIndex = IconIndexOf(attributes[A::IconIndex]);
   node->Visible = BooleanWord(attributes[A::Visible], true);
   TText words = TrimmedText(attributes[A::RequiredWords]);
