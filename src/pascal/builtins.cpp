@@ -92,6 +92,7 @@ struct TFixedEntry {
   std::string_view name;
   std::string_view declaration;
   TBuiltinFunction function;
+  bool pure = false;  // folds in constant expressions
 };
 
 const TFixedEntry kFixed[] = {
@@ -135,6 +136,7 @@ const TFixedEntry kFixed[] = {
        const std::int64_t index = c.GetInt(1);
        const std::int64_t count = c.GetInt(2);
        if (index < 1 || index > static_cast<std::int64_t>(s.size()) || count <= 0) return;
+       c.Context().CountCopy(s.size() - static_cast<std::size_t>(index - 1), c.Pos());  // the tail moves
        s.erase(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
      }},
     {"Insert", "procedure Insert(Source: string; var S: string; Index: Integer);",
@@ -145,6 +147,7 @@ const TFixedEntry kFixed[] = {
        std::int64_t index = c.GetInt(2);
        if (index < 1) index = 1;
        if (index > static_cast<std::int64_t>(s.size())) index = static_cast<std::int64_t>(s.size()) + 1;
+       c.Context().CountCopy(s.size() + src.size(), c.Pos());
        const std::size_t heapBefore = HeapBytes(s);
        s.insert(static_cast<std::size_t>(index - 1), src);
        c.Context().Recount(heapBefore, s, c.Pos());
@@ -181,17 +184,18 @@ const TFixedEntry kFixed[] = {
        const std::int64_t v = c.GetInt(0);
        if (v < 0 || v > 255) TRunContext::ThrowText(TExceptionKind::OutOfRange, msg::kOutOfRange, c.Pos());
        c.ReturnInt(v);
-     }},
+     },
+     true},
     {"Sqrt", "function Sqrt(X: Extended): Extended;", [](TPascalCall& c) { c.ReturnReal(std::sqrt(c.GetReal(0))); }},
     {"Sin", "function Sin(X: Extended): Extended;", [](TPascalCall& c) { c.ReturnReal(std::sin(c.GetReal(0))); }},
     {"Cos", "function Cos(X: Extended): Extended;", [](TPascalCall& c) { c.ReturnReal(std::cos(c.GetReal(0))); }},
-    {"Pi", "function Pi: Extended;", [](TPascalCall& c) { c.ReturnReal(3.14159265358979323846); }},
+    {"Pi", "function Pi: Extended;", [](TPascalCall& c) { c.ReturnReal(3.14159265358979323846); }, true},
     {"Int", "function Int(X: Extended): Extended;", [](TPascalCall& c) { c.ReturnReal(std::trunc(c.GetReal(0))); }},
     // Round halves to even, like the runtime these scripts were written for.
     {"Round", "function Round(X: Extended): Int64;",
-     [](TPascalCall& c) { c.ReturnInt(RoundToInt(c, std::nearbyint(c.GetReal(0)))); }},
+     [](TPascalCall& c) { c.ReturnInt(RoundToInt(c, std::nearbyint(c.GetReal(0)))); }, true},
     {"Trunc", "function Trunc(X: Extended): Int64;",
-     [](TPascalCall& c) { c.ReturnInt(RoundToInt(c, std::trunc(c.GetReal(0)))); }},
+     [](TPascalCall& c) { c.ReturnInt(RoundToInt(c, std::trunc(c.GetReal(0)))); }, true},
     {"RaiseException", "procedure RaiseException(Ex: TIFException; Msg: string);",
      [](TPascalCall& c) {
        TRunContext::Throw(static_cast<TExceptionKind>(c.GetInt(0)), c.GetString(1), c.Pos());
@@ -270,6 +274,7 @@ class TSetLengthExpr final : public TBuiltinExpr {
     if (args[0]->type->kind == TTypeKind::String) {
       if (n < 0) TRunContext::ThrowText(TExceptionKind::OutOfRange, msg::kOutOfRange, pos);
       ctx.CheckStringLength(static_cast<std::size_t>(n), pos);
+      ctx.CountCopy(static_cast<std::size_t>(n), pos);
       const std::size_t heapBefore = HeapBytes(cell.s);
       cell.s.resize(static_cast<std::size_t>(n), '\0');
       ctx.Recount(heapBefore, cell.s, pos);
@@ -288,6 +293,7 @@ class TSetLengthExpr final : public TBuiltinExpr {
         // Counted before the cells exist; reserve gives exactly this capacity.
         const std::size_t grow = (count - items.capacity()) * sizeof(TValue);
         ChargeOrHalt(ctx.Budget(), grow, pos);
+        ctx.CountCopy(count * sizeof(TValue), pos);  // reserve moves the old cells too
         array.charged += grow;
         items.reserve(count);
       }
@@ -329,6 +335,7 @@ class TCopyExpr final : public TBuiltinExpr {
     if (index < 1) index = 1;
     if (index > len || count <= 0) return {};
     const std::int64_t available = len - index + 1;
+    ctx.CountCopy(static_cast<std::size_t>(std::min(count, available)), pos);
     return s->substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(std::min(count, available)));
   }
 };
@@ -340,6 +347,7 @@ class TPosExpr final : public TBuiltinExpr {
     const TStrOperand sub(*args[0], ctx);
     const TStrOperand s(*args[1], ctx);
     if (sub->empty()) return 0;
+    ctx.CountScan(s->size(), pos);
     const std::size_t at = s->find(*sub);
     return at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
   }
@@ -394,7 +402,9 @@ TExprPtr MakeLength(TResolver& r, std::vector<TExprPtr>& args, TSourcePos pos) {
   if (t->kind == TTypeKind::StaticArray) return r.MakeInteger(t->high - t->low + 1, pos);
   if (t->kind == TTypeKind::Char) return r.MakeInteger(1, pos);
   if (t->kind != TTypeKind::String && t->kind != TTypeKind::DynArray) TResolver::Fail(args[0]->pos, msg::kTypeMismatch);
-  return std::make_unique<TLengthExpr>(&types::kInteger, pos, std::move(args));
+  const bool constant = args[0]->IsConstant();
+  TExprPtr e = std::make_unique<TLengthExpr>(&types::kInteger, pos, std::move(args));
+  return constant ? r.Fold(std::move(e)) : std::move(e);
 }
 
 TExprPtr MakeHighLow(TResolver& r, std::vector<TExprPtr>& args, TSourcePos pos, bool high) {
@@ -538,7 +548,7 @@ const TRoutineTable& Routines() {
     TRoutineTable t;
     for (const TFixedEntry& f : kFixed) {
       const TSignature& sig = t.signatures.emplace_back(ParseSignatureText(f.declaration));
-      t.byName[f.name].builtin = &t.routines.emplace_back(TBuiltin{f.name, nullptr, &sig, f.function, false});
+      t.byName[f.name].builtin = &t.routines.emplace_back(TBuiltin{f.name, nullptr, &sig, f.function, false, f.pure});
     }
     for (const TGenericEntry& g : kGeneric) {
       t.byName[g.name].builtin = &t.routines.emplace_back(TBuiltin{g.name, g.make, nullptr, nullptr, g.takesType});

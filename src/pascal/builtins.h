@@ -23,6 +23,8 @@ struct TBuiltin {
   const TSignature* fixed = nullptr;   // fixed-signature built-ins
   TBuiltinFunction function = nullptr;
   bool takesType = false;              // High(Integer), Low(TColor)
+  // Depends on its arguments alone, so it folds when they are constants.
+  bool pure = false;
 };
 
 struct TSymbol;

@@ -53,7 +53,9 @@ double TCellExpr::EvalReal(TRunContext& ctx) const {
 
 std::string TCellExpr::EvalStr(TRunContext& ctx) const {
   std::shared_ptr<TAggregate> holder;
-  return Locate(ctx, holder).s;
+  const std::string& s = Locate(ctx, holder).s;
+  ctx.CountCopy(s.size(), pos);
+  return s;
 }
 
 TValue TCellExpr::Eval(TRunContext& ctx) const {
@@ -299,6 +301,7 @@ class TStrCompare final : public TBinaryBase {
     const TStrOperand a(*left, ctx);
     const TStrOperand b(*right, ctx);
     // std::string compares bytes as unsigned chars.
+    ctx.CountScan(std::min(a->size(), b->size()), pos);
     return Compare(op, a->compare(*b), 0);
   }
   TBinOp op;
@@ -406,6 +409,7 @@ std::string TConcatExpr::EvalStr(TRunContext& ctx) const {
   std::string out = left->EvalStr(ctx);
   const TStrOperand tail(*right, ctx);
   ctx.CheckStringLength(out.size() + tail->size(), pos);
+  ctx.CountCopy(out.size() + tail->size(), pos);
   out += *tail;
   return out;
 }

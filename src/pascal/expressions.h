@@ -80,7 +80,10 @@ class TConstExpr final : public TExpr {
   TConstExpr(const TType* t, TSourcePos p, TValue v) : TExpr(t, p), value(std::move(v)) {}
   std::int64_t EvalInt(TRunContext&) const override { return value.i; }
   double EvalReal(TRunContext&) const override { return value.r; }
-  std::string EvalStr(TRunContext&) const override { return value.s; }
+  std::string EvalStr(TRunContext& ctx) const override {
+    ctx.CountCopy(value.s.size(), pos);
+    return value.s;
+  }
   TValue Eval(TRunContext&) const override { return CopyValue(value, type); }
   const std::string* PeekStr(TRunContext&) const override { return &value.s; }
   bool IsConstant() const override { return true; }
@@ -114,7 +117,11 @@ class TVarExpr final : public TExpr {
   TVarExpr(const TType* t, TSourcePos p, int s) : TExpr(t, p), slot(s) {}
   std::int64_t EvalInt(TRunContext& ctx) const override { return Cell::Cell(ctx, slot, nullptr).i; }
   double EvalReal(TRunContext& ctx) const override { return Cell::Cell(ctx, slot, nullptr).r; }
-  std::string EvalStr(TRunContext& ctx) const override { return Cell::Cell(ctx, slot, nullptr).s; }
+  std::string EvalStr(TRunContext& ctx) const override {
+    const std::string& s = Cell::Cell(ctx, slot, nullptr).s;
+    ctx.CountCopy(s.size(), pos);
+    return s;
+  }
   TValue Eval(TRunContext& ctx) const override { return Cell::Cell(ctx, slot, nullptr); }
   const std::string* PeekStr(TRunContext& ctx) const override { return &Cell::Cell(ctx, slot, nullptr).s; }
   bool IsLValue() const override { return true; }

@@ -16,6 +16,7 @@ void TPascalCall::SetInt(std::size_t i, std::int64_t v) { cells_[i]->i = NarrowO
 
 void TPascalCall::SetString(std::size_t i, std::string v) {
   ctx_.CheckStringLength(v.size(), pos_);
+  ctx_.CountCopy(v.size(), pos_);
   ctx_.StoreString(cells_[i]->s, std::move(v), pos_);
 }
 
@@ -23,6 +24,7 @@ void TPascalCall::ReturnInt(std::int64_t v) { result_.i = NarrowOrdinal(v, sig_.
 
 void TPascalCall::ReturnString(std::string v) {
   ctx_.CheckStringLength(v.size(), pos_);
+  ctx_.CountCopy(v.size(), pos_);
   result_.s = std::move(v);
 }
 

@@ -47,6 +47,14 @@ std::string MemoryLimit(std::uint64_t limit) {
   return "Memory limit exceeded (" + std::to_string(limit) + " bytes)";
 }
 
+std::string TimeLimit(std::int64_t milliseconds) {
+  return "Time limit exceeded (" + std::to_string(milliseconds) + " ms)";
+}
+
+std::string CopyLimit(std::uint64_t limit) {
+  return "String copy limit exceeded (" + std::to_string(limit) + " bytes)";
+}
+
 std::string InvalidFloat(std::string_view text) {
   std::string out = "'";
   out.append(text);
@@ -55,6 +63,9 @@ std::string InvalidFloat(std::string_view text) {
 }
 
 std::string ExceptionText(TExceptionKind kind, std::string_view param) {
+  // A script that raises a kind with its own message means that message; the
+  // standard text only stands in for a missing one.
+  if (!param.empty()) return std::string(param);
   switch (kind) {
     case TExceptionKind::NoError: return "";
     case TExceptionKind::DivideByZero: return std::string(kDivideByZero);

@@ -86,6 +86,8 @@ std::string CallDepthLimit(std::uint64_t limit);
 std::string StringLengthLimit(std::uint64_t limit);
 std::string ArrayLengthLimit(std::uint64_t limit);
 std::string MemoryLimit(std::uint64_t limit);
+std::string TimeLimit(std::int64_t milliseconds);
+std::string CopyLimit(std::uint64_t limit);
 inline constexpr std::string_view kNativeStackLimit = "Stack overflow";
 std::string InvalidFloat(std::string_view text);
 // Text of an exception kind with its parameter, as ExceptionToString shows it.

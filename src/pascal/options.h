@@ -1,6 +1,7 @@
 // Settings an embedding host chooses for its engine.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +29,12 @@ struct TPascalLimits {
   // Native stack the interpreter may use below the Run() call; keeps deep
   // recursion from overflowing the host thread's stack.
   std::size_t maxNativeStack = 6u << 20;
+  // Wall-clock time of one run; zero sets no limit.
+  std::chrono::nanoseconds maxRunTime{0};
+  // Bytes the run's string and aggregate operations may write anew, summed
+  // over the run: statements that each copy megabytes stay far under the
+  // statement limit and would otherwise run for minutes.
+  std::uint64_t maxCopiedBytes = std::uint64_t{4} << 30;
 };
 
 }  // namespace zkv::pascal

@@ -72,7 +72,7 @@ bool TPascalEngine::Run(const TPascalProgram& program) {
     error_ = {"Script was compiled by another engine", 0, 0};
     return false;
   }
-  TRunContext ctx(limits_, &hosts_);
+  TRunContext ctx(limits_, &hosts_, *clock_);
   ctx.SetNativeStackBase(__builtin_frame_address(0));
   auto fail = [&](std::string text, TSourcePos pos) {
     error_ = {std::move(text), pos.row, pos.col};

@@ -15,6 +15,7 @@
 
 #include "pascal/host_binding.h"
 #include "pascal/options.h"
+#include "pascal/run_clock.h"
 
 namespace zkv::pascal {
 
@@ -36,6 +37,10 @@ class TPascalEngine {
   // Language options apply to scripts compiled afterwards; limits to later runs.
   TPascalOptions& Options() { return options_; }
   TPascalLimits& Limits() { return limits_; }
+  // The clock `maxRunTime` is measured on; the machine's unless set (null
+  // restores it). The engine does not own it.
+  void SetClock(const TRunClock* clock) { clock_ = clock != nullptr ? clock : &SteadyRunClock(); }
+  const TRunClock& Clock() const { return *clock_; }
 
   // Declaration as in a script header, e.g.
   // "Function CatStrToInt(Value: string; var OutVal:integer):boolean;".
@@ -63,6 +68,7 @@ class TPascalEngine {
  private:
   TPascalOptions options_;
   TPascalLimits limits_;
+  const TRunClock* clock_ = &SteadyRunClock();
   THostFunctionTable hosts_;
   std::shared_ptr<const TPascalProgram> program_;
   std::vector<std::string> messages_;

@@ -1,5 +1,6 @@
 #include "pascal/resolver.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "pascal/builtins.h"
@@ -45,7 +46,10 @@ bool SameVar(const TExpr& a, const TExpr& b) {
 }  // namespace
 
 TResolver::TResolver(TPascalProgram& program, const THostFunctionTable* hosts, const TPascalLimits& limits)
-    : program_(program), hosts_(hosts), limits_(limits) {}
+    : program_(program), hosts_(hosts), limits_(limits) {
+  // Folding a constant runs no loop of the script's: it needs no clock.
+  limits_.maxRunTime = {};
+}
 
 void TResolver::Fail(TSourcePos pos, std::string_view text) { throw TCompileError(pos, std::string(text)); }
 
@@ -385,7 +389,10 @@ TExprPtr TResolver::MakeCall(const TNameRef& ref, std::vector<TExprPtr> args, TS
       const TBuiltin& b = *ref.builtin;
       if (b.fixed != nullptr) {
         args = CheckArgs(*b.fixed, std::move(args), pos);
-        return Checked(std::make_unique<TNativeCallExpr>(b.fixed, b.function, -1, pos, std::move(args)));
+        const bool constant =
+            b.pure && std::all_of(args.begin(), args.end(), [](const TExprPtr& a) { return a->IsConstant(); });
+        TExprPtr call = std::make_unique<TNativeCallExpr>(b.fixed, b.function, -1, pos, std::move(args));
+        return constant ? Fold(std::move(call)) : Checked(std::move(call));
       }
       return Checked(b.make(*this, args, pos));
     }

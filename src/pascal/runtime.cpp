@@ -9,6 +9,9 @@ namespace {
 // scripts need a few dozen cells, and every run gets a fresh stack.
 constexpr std::size_t kFirstChunkCells = 64;
 constexpr std::size_t kMaxChunkCells = 8192;
+// Statements between two readings of the clock: reading it costs about as
+// much as a few dozen simple statements.
+constexpr std::uint64_t kStepsPerClockCheck = 1024;
 }  // namespace
 
 TValue* TValueStack::PushChunk(std::size_t count, TSourcePos pos) {
@@ -49,8 +52,27 @@ void TValueStack::Clean(TValue& v) {
   v.a.reset();
 }
 
-TRunContext::TRunContext(const TPascalLimits& limits, const THostFunctionTable* hosts)
-    : budget_(limits.maxMemory), stack(budget_), limits_(limits), hosts_(hosts) {}
+TRunContext::TRunContext(const TPascalLimits& limits, const THostFunctionTable* hosts, const TRunClock& clock)
+    : budget_(limits.maxMemory),
+      work_(clock, limits.maxRunTime, limits.maxCopiedBytes),
+      stack(budget_),
+      limits_(limits),
+      hosts_(hosts) {
+  PlanCheckpoint();
+}
+
+void TRunContext::PlanCheckpoint() {
+  const std::uint64_t pastLimit =
+      limits_.maxStatements == UINT64_MAX ? UINT64_MAX : limits_.maxStatements + 1;
+  const std::uint64_t nextClock = work_.HasDeadline() ? steps_ + kStepsPerClockCheck : UINT64_MAX;
+  nextCheckpoint_ = std::min(pastLimit, nextClock);
+}
+
+void TRunContext::Checkpoint(TSourcePos pos) {
+  if (steps_ > limits_.maxStatements) throw TScriptHalt(msg::StatementLimit(limits_.maxStatements), pos);
+  work_.CheckDeadline(pos);
+  PlanCheckpoint();
+}
 
 void TRunContext::SetNativeStackBase(const void* base) { nativeBase_ = reinterpret_cast<std::uintptr_t>(base); }
 
@@ -77,10 +99,6 @@ void TRunContext::CheckArrayLength(std::int64_t length, TSourcePos pos) const {
 
 void TRunContext::Throw(TExceptionKind kind, std::string param, TSourcePos pos) {
   throw TScriptException(kind, std::move(param), pos);
-}
-
-void TRunContext::HaltStatements(TSourcePos pos) const {
-  throw TScriptHalt(msg::StatementLimit(limits_.maxStatements), pos);
 }
 
 void TRunContext::HaltString(TSourcePos pos) const {

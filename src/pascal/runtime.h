@@ -11,6 +11,7 @@
 #include "pascal/messages.h"
 #include "pascal/options.h"
 #include "pascal/value.h"
+#include "pascal/work_budget.h"
 
 namespace zkv::pascal {
 
@@ -64,12 +65,19 @@ class TValueStack {
 
 class TRunContext {
  public:
-  TRunContext(const TPascalLimits& limits, const THostFunctionTable* hosts);
+  TRunContext(const TPascalLimits& limits, const THostFunctionTable* hosts,
+              const TRunClock& clock = SteadyRunClock());
 
+  // One compare on the hot path: the statement limit and the clock share
+  // one checkpoint.
   void Tick(TSourcePos pos) {
     current_ = pos;
-    if (++steps_ > limits_.maxStatements) HaltStatements(pos);
+    if (++steps_ >= nextCheckpoint_) Checkpoint(pos);
   }
+  // Bytes an operation wrote anew: counted against the run's copy budget,
+  // and a reason to look at the clock between statements.
+  void CountCopy(std::size_t bytes, TSourcePos pos) { work_.CountCopy(bytes, pos); }
+  void CountScan(std::size_t bytes, TSourcePos pos) { work_.CountScan(bytes, pos); }
   // The statement that ran last, for failures that carry no position of
   // their own (the allocator running out of memory).
   TSourcePos CurrentPos() const { return current_; }
@@ -81,7 +89,7 @@ class TRunContext {
   }
   void CheckArrayLength(std::int64_t length, TSourcePos pos) const;
 
-  TAllocation At(TSourcePos pos) { return {&budget_, pos}; }
+  TAllocation At(TSourcePos pos) { return {&budget_, pos, &work_}; }
   TMemoryBudget& Budget() { return budget_; }
   // Stores text into a variable's cell, counting the change in its heap bytes.
   void StoreString(std::string& cell, std::string&& text, TSourcePos pos) {
@@ -120,9 +128,10 @@ class TRunContext {
   void BeginHandling(const TScriptException& e) { handling_.push_back(e); }
   void EndHandling() { handling_.pop_back(); }
 
-  // Declared first so that it outlives every value that counts against it.
+  // Declared first so that they outlive every value that counts against them.
  private:
   TMemoryBudget budget_;
+  TWorkBudget work_;
 
  public:
   std::vector<TValue> globals;
@@ -132,12 +141,14 @@ class TRunContext {
   TValueStack stack;
 
  private:
-  [[noreturn]] void HaltStatements(TSourcePos pos) const;
+  void Checkpoint(TSourcePos pos);
+  void PlanCheckpoint();
   [[noreturn]] void HaltString(TSourcePos pos) const;
 
   TPascalLimits limits_;
   const THostFunctionTable* hosts_;
   std::uint64_t steps_ = 0;
+  std::uint64_t nextCheckpoint_ = 0;
   TSourcePos current_;
   std::uint32_t depth_ = 0;
   std::uintptr_t nativeBase_ = 0;

@@ -78,6 +78,7 @@ TFlow TAppendStmt::Exec(TRunContext& ctx) const {
   std::shared_ptr<TAggregate> keep;
   std::string& s = target->Ref(ctx, &keep).s;
   ctx.CheckStringLength(s.size() + piece->size(), pos);
+  ctx.CountCopy(piece->size(), pos);
   const std::size_t heapBefore = HeapBytes(s);
   if (&*piece == &s) {
     const std::string copy = s;

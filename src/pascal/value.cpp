@@ -1,6 +1,7 @@
 #include "pascal/value.h"
 
 #include "pascal/types.h"
+#include "pascal/work_budget.h"
 
 namespace zkv::pascal {
 
@@ -19,6 +20,7 @@ TAggregate::~TAggregate() {
 std::shared_ptr<TAggregate> NewAggregate(const TAllocation& at, std::size_t cells) {
   const std::size_t bytes = kAggregateOverhead + cells * sizeof(TValue);
   if (at.budget != nullptr) ChargeOrHalt(*at.budget, bytes, at.pos);
+  if (at.work != nullptr) at.work->CountCopy(bytes, at.pos);
   auto a = std::make_shared<TAggregate>();
   if (at.budget != nullptr) {
     a->budget = at.budget;
@@ -64,6 +66,7 @@ TValue CopyValue(const TValue& v, const TType* t, const TAllocation& at) {
     TValue copy = CopyValue(v.a->items[k], cell, at);
     // The copied text now lives in a counted cell.
     if (at.budget != nullptr) ChargeOrHalt(*at.budget, HeapBytes(copy.s), at.pos);
+    if (at.work != nullptr) at.work->CountCopy(copy.s.size(), at.pos);
     out.a->items.push_back(std::move(copy));
   }
   return out;

@@ -18,6 +18,7 @@ namespace zkv::pascal {
 
 struct TType;
 struct TAggregate;
+class TWorkBudget;
 
 struct TValue {
   std::int64_t i = 0;
@@ -45,6 +46,7 @@ struct TAggregate {
 struct TAllocation {
   TMemoryBudget* budget = nullptr;
   TSourcePos pos;
+  TWorkBudget* work = nullptr;  // the cells and text written anew
 };
 
 // An aggregate with room for `cells` cells, counted against the budget before

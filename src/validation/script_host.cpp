@@ -1,5 +1,7 @@
 #include "validation/script_host.h"
 
+#include <algorithm>
+
 #include "model/debug_log.h"
 #include "validation/host_functions.h"
 
@@ -49,6 +51,9 @@ TScriptHost::TScriptHost() {
   limits.maxStringLength = 16u << 20;
   limits.maxArrayLength = 1u << 20;
   limits.maxMemory = 32u << 20;
+  // Far more than a check needs, far less than the operation budget allows
+  // to copy: text rebuilt in a loop stops here if the clock does not stop it.
+  limits.maxCopiedBytes = std::uint64_t{1} << 30;
   RegisterHostFunctions(engine_, context_);
 }
 
@@ -79,7 +84,11 @@ std::int32_t TScriptHost::RunScript(TYAMLFile* rules, TYAMLFile* config, TCatYAM
     budgetReported_ = true;
     return -1;
   }
-  const auto started = std::chrono::steady_clock::now();
+  const pascal::TRunClock& clock = engine_.Clock();
+  const auto started = clock.Now();
+  const std::chrono::nanoseconds left =
+      operationDepth_ > 0 ? operationBudget_ - operationSpent_ : operationBudget_;
+  engine_.Limits().maxRunTime = std::max(left, std::chrono::nanoseconds(1));  // zero would mean no limit
   running_ = true;
   context_.ConfigFile = config;
   context_.RulesFile = rules;
@@ -117,7 +126,7 @@ std::int32_t TScriptHost::RunScript(TYAMLFile* rules, TYAMLFile* config, TCatYAM
   }
   if (result == 0) result = context_.ErrorCode;
   running_ = false;
-  if (operationDepth_ > 0) operationSpent_ += std::chrono::steady_clock::now() - started;
+  if (operationDepth_ > 0) operationSpent_ += clock.Now() - started;
   return result;
 }
 

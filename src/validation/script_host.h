@@ -39,10 +39,14 @@ class TScriptHost : public IScriptHost {
 
   void BeginOperation() override;
   void EndOperation() override;
-  // Script time one operation may use (2 s unless a setting says otherwise);
-  // once spent, the operation's further runs return -1 at once.
+  // Script time one operation may use (2 s unless a setting says otherwise).
+  // A run is stopped when it reaches what is left of it, and once it is spent
+  // the operation's further runs return -1 at once. A run outside any
+  // operation is an operation of its own.
   void SetOperationBudget(std::chrono::nanoseconds budget) { operationBudget_ = budget; }
   std::chrono::nanoseconds OperationBudget() const { return operationBudget_; }
+  // The clock script time is measured on; the machine's unless set.
+  void SetClock(const pascal::TRunClock* clock) { engine_.SetClock(clock); }
 
   TScriptHostContext& Context() { return context_; }
   pascal::TPascalLimits& Limits() { return engine_.Limits(); }

@@ -162,3 +162,46 @@ TEST(RuntimeErrorTest, EveryErrorIsCatchable) {
 
 }  // namespace
 }  // namespace zkv::pascal::test
+
+namespace zkv::pascal::test {
+namespace {
+
+// RaiseException with a message: the message is what the handler, the host
+// and ExceptionToString see, for every kind; the kind's standard text only
+// stands in when the message is empty.
+TEST(RaiseExceptionTest, AGivenMessageWinsOverTheStandardTextOfEveryKind) {
+  struct TKindCase {
+    const char* kind;
+    const char* standard;
+  };
+  const TKindCase kinds[] = {
+      {"erNoError", ""},
+      {"erCustomError", ""},
+      {"erDivideByZero", "divide by Zero"},
+      {"erOutOfRange", "Out Of Range"},
+      {"erOutOfStringRange", "Out of string range"},
+      {"erArrayIndexOutOfBounds", ""},
+      {"erConvertError", ""},
+      {"erHostError", ""},
+  };
+  for (const TKindCase& k : kinds) {
+    const std::string kind = k.kind;
+    const TScriptResult caught = RunScript(
+        "begin\n"
+        "  try RaiseException(" + kind + ", 'given text'); except WriteDebugLog(ExceptionParam); end;\n"
+        "  try RaiseException(" + kind + ", ''); except WriteDebugLog('[' + ExceptionParam + ']'); end;\n"
+        "  WriteDebugLog(ExceptionToString(" + kind + ", 'given text'));\n"
+        "  WriteDebugLog('[' + ExceptionToString(" + kind + ", '') + ']');\n"
+        "end.");
+    ASSERT_TRUE(caught.ran) << kind << ": " << caught.error.text;
+    const std::string standard = "[" + std::string(k.standard) + "]";
+    EXPECT_EQ(caught.output, "given text\n" + standard + "\ngiven text\n" + standard) << kind;
+
+    const TScriptResult uncaught = RunScript("begin RaiseException(" + kind + ", 'given text'); end.");
+    EXPECT_FALSE(uncaught.ran) << kind;
+    EXPECT_EQ(uncaught.error.text, "given text") << kind;
+  }
+}
+
+}  // namespace
+}  // namespace zkv::pascal::test

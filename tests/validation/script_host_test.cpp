@@ -203,8 +203,8 @@ TEST_F(ScriptHostTest, NestedRunsAreRefused) {
 
 // Every run of one operation draws on one budget of script time: once it is
 // spent the remaining runs fail at once, with one log line, and the next
-// operation starts with the whole budget again. Runs outside an operation
-// have no budget.
+// operation starts with the whole budget again. A run outside an operation
+// is an operation of its own.
 TEST_F(ScriptHostTest, OneOperationSharesOneScriptBudget) {
   const std::string script = "begin CatReturn('ran'); end.";
   host_.SetOperationBudget(std::chrono::nanoseconds(1));
@@ -266,6 +266,66 @@ TEST_F(ScriptHostTest, ALoadWithRulesStopsRunningScriptsWhenItsBudgetIsSpent) {
   });
   EXPECT_EQ(stopped, 1) << ::testing::PrintToString(log_);  // one run reached its limit; the other 199 never started
   InstallScriptHost(nullptr);
+}
+
+// A clock that moves on by a fixed step every time it is read.
+class TSteppingClock final : public pascal::TRunClock {
+ public:
+  explicit TSteppingClock(std::chrono::milliseconds step) : step_(step) {}
+  TTimePoint Now() const override {
+    const TTimePoint t = now_;
+    now_ += step_;
+    return t;
+  }
+
+ private:
+  std::chrono::milliseconds step_;
+  mutable TTimePoint now_{};
+};
+
+const char* const kMegabyteCopies =
+    "var s, t: string; i: Integer;\n"
+    "begin s := StringOfChar('x', 8 * 1024 * 1024); for i := 1 to 1000000 do t := Copy(s, 2, Length(s)); end.";
+
+// The budget is checked inside a run, not only before it: a run gets what
+// the operation has left, and is stopped when that is spent.
+TEST_F(ScriptHostTest, ARunIsStoppedWhenItsOperationsTimeIsSpent) {
+  TSteppingClock clock(std::chrono::milliseconds(100));
+  host_.SetClock(&clock);
+  host_.Limits().maxCopiedBytes = UINT64_MAX;  // the clock alone stops it
+  host_.Install();
+  std::int32_t result = 0;
+  {
+    const TScriptOperation operation;
+    EXPECT_EQ(Run("net", "begin CatReturn('short'); end.", &result), "short");  // three readings: 200 ms
+    EXPECT_EQ(result, 0);
+    Run("net", kMegabyteCopies, &result);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Run("net", "begin CatReturn('refused'); end.", &result), "");
+    EXPECT_EQ(result, -1);
+  }
+  EXPECT_EQ(std::count(log_.begin(), log_.end(),
+                       "Script Executor: Validator - script stopped: Time limit exceeded (1800 ms)"),
+            1)
+      << ::testing::PrintToString(log_);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "script budget exhausted"), 1);
+  InstallScriptHost(nullptr);
+  host_.SetClock(nullptr);
+}
+
+// The script from the field, with the host's own settings and the machine's
+// clock: it used to run for minutes.
+TEST_F(ScriptHostTest, MegabyteCopiesInALoopEndWithinTheBudget) {
+  const auto started = std::chrono::steady_clock::now();
+  std::int32_t result = 0;
+  Run("net", kMegabyteCopies, &result);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(result, -1);
+  EXPECT_LT(took, host_.OperationBudget() + std::chrono::seconds(2));
+  const auto stopped = std::count_if(log_.begin(), log_.end(), [](const std::string& line) {
+    return line.find("script stopped") != std::string::npos;
+  });
+  EXPECT_EQ(stopped, 1) << ::testing::PrintToString(log_);
 }
 
 }  // namespace
