@@ -520,6 +520,8 @@ bool Tfmain::ConfirmPendingEdits(bool refillOnDiscard) {
 
 // Every change of the current node and every click on a node lands here.
 void Tfmain::ShowTreeNode(QTreeWidgetItem* node) {
+  // Applying the pending edits runs check scripts, which may rebuild the tree.
+  const editor::TTreePlace place = tree_->PlaceOf(node);
   if (!ConfirmPendingEdits()) {
     QTreeWidgetItem* shown = panel_->ShownTreeNode();
     tree_->SetCurrentNodeSilently(shown);
@@ -529,7 +531,7 @@ void Tfmain::ShowTreeNode(QTreeWidgetItem* node) {
     });
     return;
   }
-  panel_->ShowNodeInPanel(node, editor::TParamPanel::TShowMode::Full);
+  panel_->ShowNodeInPanel(tree_->FindPlace(place), editor::TParamPanel::TShowMode::Full);
 }
 
 }  // namespace zkv::app

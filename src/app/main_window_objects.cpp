@@ -118,6 +118,8 @@ void Tfmain::BitBtn7Click() {
   addFileName_ = entry->FileName;
   addPath_ = entry->Path.str();
   AddRequests = editor::AddObjectRequests(*file, *entry);
+  // The default names' scripts may have added, deleted or renamed nodes.
+  panel_->FollowStructureChange();
   for (const editor::TDoAddParamS& request : AddRequests) {
     QAction* item = PopupMenu1_->addAction(Q(request.Caption));
     item->setObjectName(Q(request.MenuName));

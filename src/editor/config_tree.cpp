@@ -138,6 +138,35 @@ void TConfigTree::Clear() {
   currentChangedSincePress_ = false;
   view_.clear();
   map_.Clear();
+  builtFrom_.clear();
+}
+
+bool TConfigTree::IsCurrent(const std::vector<std::unique_ptr<TYAMLFile>>& files) const {
+  for (const auto& [built, generation] : builtFrom_) {
+    const auto found = std::find_if(files.begin(), files.end(), [built = built](const auto& f) { return f.get() == built; });
+    if (found == files.end() || (*found)->StructureGeneration() != generation) return false;
+  }
+  return true;
+}
+
+TTreePlace TConfigTree::PlaceOf(const QTreeWidgetItem* node) const {
+  const TCatTreeMap* entry = map_.FindMapByTreeNode(node);
+  if (entry == nullptr) return {};
+  return {entry->FileName, entry->Path.str(), entry->IsListItem ? entry->ListItemId : -1};
+}
+
+QTreeWidgetItem* TConfigTree::FindPlace(const TTreePlace& place) const {
+  if (place.empty()) return nullptr;
+  if (place.ListItemId < 0) {
+    const TCatTreeMap* entry = map_.FindMapByPath(place.FileName, place.Path);
+    return entry != nullptr ? entry->TreeNode : nullptr;
+  }
+  for (const TCatTreeMap& entry : map_) {
+    if (entry.IsListItem && entry.ListItemId == place.ListItemId && entry.FileName == place.FileName) {
+      return entry.TreeNode;
+    }
+  }
+  return nullptr;
 }
 
 void TConfigTree::RebuildTrees(const std::vector<std::unique_ptr<TYAMLFile>>& files) {
@@ -146,6 +175,7 @@ void TConfigTree::RebuildTrees(const std::vector<std::unique_ptr<TYAMLFile>>& fi
 }
 
 void TConfigTree::BuildTree(const TYAMLFile& file) {
+  builtFrom_.emplace_back(&file, file.StructureGeneration());
   const std::string& fileName = file.FileName();
   // Parents are searched among this file's nodes only: another loaded file
   // may hold the same paths, and its nodes must not adopt this file's.
@@ -160,6 +190,32 @@ void TConfigTree::BuildTree(const TYAMLFile& file) {
   // Nodes are put together away from the view and handed to it at the end:
   // inserting one row at a time into a shown tree costs far more.
   QList<QTreeWidgetItem*> roots;
+  // Parameters at the left margin have no node above them to be shown in:
+  // the file itself stands for it, first among the file's nodes.
+  bool hasTopLevelParameters = false;
+  for (const TCatYAMLNestedObject* node : file.Roots()) {
+    if (!node->Name.empty() && node->Children.empty() && !(node->Value.empty() && node->RawValue.empty())) {
+      hasTopLevelParameters = true;
+      break;
+    }
+  }
+  if (hasTopLevelParameters) {
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, Q(fileName));
+    roots.append(item);
+    map_.Append({TText(), 0, item, nullptr, nullptr, false, fileName});
+  }
+  const auto appendListItems = [&](const TCatYAMLNestedObject& node, const TText& ownerPath, std::int32_t depth,
+                                   const auto& place) {
+    for (const std::int32_t id : ListItemIds(node.CollectionIds().view())) {
+      const auto found = listItems.find(id);
+      if (found == listItems.end()) continue;
+      auto* listItem = new QTreeWidgetItem();
+      listItem->setText(0, Q(ListItemCaption(*found->second)));
+      place(listItem);
+      map_.Append({ownerPath, depth, listItem, nullptr, found->second, true, fileName, id});
+    }
+  };
   std::string previousPath;
   std::int32_t previousLevel = 0;
   for (const TText& pathText : file.PathList()) {
@@ -174,6 +230,8 @@ void TConfigTree::BuildTree(const TYAMLFile& file) {
       roots.append(item);
       map_.Append({pathText, 1, item, node, nullptr, false, fileName});
       shown.try_emplace(path, item);
+      // A list at the left margin has no parent to share: its items go below it.
+      appendListItems(*node, pathText, 1, [item](QTreeWidgetItem* listItem) { item->addChild(listItem); });
       previousLevel = 1;
       previousPath = path;
       continue;
@@ -209,14 +267,7 @@ void TConfigTree::BuildTree(const TYAMLFile& file) {
     shown.try_emplace(path, item);
 
     // A node's list items follow it as its siblings.
-    for (const std::int32_t id : ListItemIds(node->CollectionIds().view())) {
-      const auto found = listItems.find(id);
-      if (found == listItems.end()) continue;
-      auto* listItem = new QTreeWidgetItem();
-      listItem->setText(0, Q(ListItemCaption(*found->second)));
-      addChild(listItem);
-      map_.Append({pathText, depth, listItem, nullptr, found->second, true, fileName});
-    }
+    appendListItems(*node, pathText, depth, addChild);
 
     previousPath = depth < previousLevel ? ancestor + ":" + std::string(LastSegment(path)) : std::string(path);
     previousLevel = depth;

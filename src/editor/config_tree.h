@@ -1,15 +1,19 @@
 // TConfigTree: the tree view TreeView1 over the loaded configuration files
-// and its TreeMap. Only nodes with children and the list items of nodes below
-// the top level appear; leaf parameters belong to the parameter panel.
+// and its TreeMap. Only nodes with children and list items appear (the items
+// of a list at the left margin below it, the others beside their list);
+// leaf parameters belong to the parameter panel.
 #pragma once
 
 #include <QIcon>
 #include <QObject>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/tree_map.h"
+#include "editor/tree_place.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -50,6 +54,15 @@ class TConfigTree : public QObject {
   // The entry of the current tree node, nullptr when none is current.
   const TCatTreeMap* CurrentEntry() const;
   bool IsEmpty() const noexcept { return map_.empty(); }
+  // Whether every file still has the structure the tree was built from: a
+  // script that added, deleted or renamed a node since has left entries that
+  // point at freed nodes. Compares the files by address only.
+  bool IsCurrent(const std::vector<std::unique_ptr<TYAMLFile>>& files) const;
+  // The place `node` stands for (read from its entry, which holds it by
+  // value); empty when it has no entry.
+  TTreePlace PlaceOf(const QTreeWidgetItem* node) const;
+  // The tree node of a place; nullptr when the place no longer exists.
+  QTreeWidgetItem* FindPlace(const TTreePlace& place) const;
   // Makes `node` current (its branch expanded) without showing it: the
   // panel already shows it, or the user chose to stay where they were.
   void SetCurrentNodeSilently(QTreeWidgetItem* node);
@@ -67,6 +80,8 @@ class TConfigTree : public QObject {
 
   QTreeWidget& view_;
   TTreeMap map_;
+  // The structure generation of each file the tree shows, when it was built.
+  std::vector<std::pair<const TYAMLFile*, std::uint64_t>> builtFrom_;
   std::vector<QIcon> imageList3_;
   ShowNodeHandler showNode_;
   // A press that changes the current node has shown it already; the click

@@ -53,6 +53,24 @@ bool ValidatePath(TConfigValidator& validator, TYAMLFile& file, std::string_view
   return false;
 }
 
+// The object at `path`, then each of its parameters (their paths taken
+// before the first check script runs); the number of failures.
+std::int32_t ValidateObject(TConfigValidator& validator, TYAMLFile& file, const std::string& path,
+                            std::string& message) {
+  if (!ValidatePath(validator, file, path, message)) return 1;
+  std::vector<std::string> childPaths;
+  if (const TCatYAMLNestedObject* object = file.FindNode(path)) {
+    for (const TCatYAMLNestedObject* child : object->Children) {
+      if (!child->Name.empty()) childPaths.push_back(ChildPath(path, child->Name.view()));
+    }
+  }
+  std::int32_t errors = 0;
+  for (const std::string& childPath : childPaths) {
+    if (!ValidatePath(validator, file, childPath, message)) ++errors;
+  }
+  return errors;
+}
+
 TObjectEditResult Refused(std::string_view text, bool withBox) {
   WriteDebugLog("Errors:");
   WriteDebugLog(text);
@@ -94,17 +112,7 @@ TObjectEditResult AddObject(TYAMLFile& file, TConfigValidator& validator, std::s
   result.Attempted = true;
   file.AddNode(parentPath, Template(name, "", false));
   for (const TAddParam& param : request.Params) AddParameterNode(file, path, param);
-  if (ValidatePath(validator, file, path, result.Message)) {
-    std::vector<std::string> childPaths;
-    if (const TCatYAMLNestedObject* added = file.FindNode(path)) {
-      for (const TCatYAMLNestedObject* child : added->Children) childPaths.push_back(ChildPath(path, child->Name.view()));
-    }
-    for (const std::string& childPath : childPaths) {
-      if (!ValidatePath(validator, file, childPath, result.Message)) ++result.Errors;
-    }
-  } else {
-    ++result.Errors;
-  }
+  result.Errors = ValidateObject(validator, file, path, result.Message);
   if (result.Errors != 0) file.DeleteNode(path);
   return result;
 }
@@ -129,10 +137,10 @@ TObjectEditResult RenameObject(TYAMLFile& file, TConfigValidator& validator, std
     oldName = node->Name.str();
     file.EditNode(path, std::nullopt, newName);
   }
-  if (!ValidatePath(validator, file, newPath, result.Message)) {
-    result.Errors = 1;
-    if (!oldName.empty()) file.EditNode(newPath, std::nullopt, oldName);
-  }
+  // Validated as an addition is: the parameters may hold the old name (a
+  // VLAN's id) and be wrong under the new one.
+  result.Errors = ValidateObject(validator, file, newPath, result.Message);
+  if (result.Errors != 0 && !oldName.empty()) file.EditNode(newPath, std::nullopt, oldName);
   return result;
 }
 

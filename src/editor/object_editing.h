@@ -48,8 +48,8 @@ TObjectEditResult AddObject(TYAMLFile& file, TConfigValidator& validator, std::s
 // Adds one parameter (not validated). The model's code: 0 added.
 std::int32_t AddParameter(TYAMLFile& file, std::string_view parentPath, const TAddParam& param);
 
-// Renames the object at `path` to prefix + text and validates the new path;
-// on failure the old name comes back. A name already there (letter case
+// Renames the object at `path` to prefix + text and validates it and each
+// of its parameters, as AddObject does; on failure the old name comes back. A name already there (letter case
 // ignored) is refused with "Parameter already exists" and a box.
 TObjectEditResult RenameObject(TYAMLFile& file, TConfigValidator& validator, std::string_view path,
                                std::string_view prefix, std::string_view text);

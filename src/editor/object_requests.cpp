@@ -72,9 +72,12 @@ TDoAddParamS AddParameterRequest(const TYAMLFile& file, std::string_view path,
 std::vector<TDoAddParamS> AddObjectRequests(TYAMLFile& file, const TCatTreeMap& entry) {
   std::vector<TDoAddParamS> requests;
   if (entry.IsListItem || entry.Node == nullptr) return requests;
-  const TCatYAMLNestedObject& node = *entry.Node;
+  // The default name's script may delete or rename the node: nothing is read
+  // from it once the first script has run.
+  const std::vector<TAddParamOpt> options = entry.Node->Rule().AllowAdd;
+  const bool hasMacros = !entry.Node->Rule().Macros.empty();
   const std::string path = entry.Path.str();
-  for (const TAddParamOpt& option : node.Rule().AllowAdd) {
+  for (const TAddParamOpt& option : options) {
     if (!option.AddAsNode) continue;
     TDoAddParamS request;
     request.MenuName = AddMenuName(option.Name.view());
@@ -83,7 +86,7 @@ std::vector<TDoAddParamS> AddObjectRequests(TYAMLFile& file, const TCatTreeMap& 
     request.Hint = option.Hint.str();
     request.NamePrefix = option.NamePrefix.str();
     request.DefaultName = file.ResolveScriptText(path, option.DefVal.view());
-    request.HasMacros = !node.Rule().Macros.empty();
+    request.HasMacros = hasMacros;
     request.IsObjectRequest = true;
 
     if (const TCatYAMLNestedObject* params = RuleNodeOf(file, path, std::string(option.Name.view()) + ":cat_allowadd")) {

@@ -54,7 +54,8 @@ TDoAddParamS AddParameterRequest(const TYAMLFile& file, std::string_view path,
 
 // One add-object request per cat_allowadd option of the entry's node that is
 // added as a node, in option order. Empty for a list item. Runs the default
-// name's script, hence the file is not const.
+// name's script, hence the file is not const; a script that changes the
+// structure leaves `entry` stale (see TParamPanel::FollowStructureChange).
 std::vector<TDoAddParamS> AddObjectRequests(TYAMLFile& file, const TCatTreeMap& entry);
 
 }  // namespace zkv::editor

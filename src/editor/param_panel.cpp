@@ -12,8 +12,11 @@
 #include <optional>
 
 #include "editor/array_edit_frame.h"
+#include "editor/boolean_words.h"
 #include "editor/config_tree.h"
 #include "editor/control_names.h"
+#include "editor/object_editing.h"
+#include "editor/object_requests.h"
 #include "editor/tree_captions.h"
 #include "model/delimited_text.h"
 #include "model/key_compare.h"
@@ -37,15 +40,11 @@ constexpr int kRowHeight = 23;
 constexpr int kButtonWidth = 24;
 constexpr char kErrorLook[] = "background-color: #800000; color: #ffffff;";
 constexpr char kExecutor[] = "Configurator";
+// Fills of one node that scripts may restart before its drop-down scripts are
+// held: a script that adds a node on every run must not keep the panel busy.
+constexpr int kMaxFills = 3;
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // The text after "#" of a line comment.
 QString CommentText(const TCatYAMLNestedObject& node) {
@@ -109,11 +108,48 @@ const TSavedParam* TParamPanel::SavedFor(const std::vector<TSavedParam>& values,
 
 // --- Filling ---
 
+bool TParamPanel::TreeIsCurrent() const { return tree_.IsCurrent(set_.Files()); }
+
+TCatYAMLNestedObject* TParamPanel::RowNode(const TParamRow& row, const TYAMLFile& file) const {
+  return TreeIsCurrent() ? row.Watchdog.Node : file.FindNode(row.Path);
+}
+
+void TParamPanel::ShowNoNode() {
+  Reset();
+  for (QPushButton* button : {w_.BitBtn4, w_.BitBtn5, w_.BitBtn7, w_.BitBtn8, w_.BitBtn9}) button->setEnabled(false);
+  w_.ScrollBox1->show();
+}
+
 void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
   if (node == nullptr) return;
   const bool full = mode == TShowMode::Full;
   if (full && validationFailed_) LeaveNode();
+  // The rows a validation refused are left behind with their texts.
+  if (full) validationFailed_ = false;
 
+  // Read from the entry by value: valid even when the tree is stale.
+  const TTreePlace place = tree_.PlaceOf(node);
+  for (int fill = 1;; ++fill) {
+    if (!TreeIsCurrent()) {
+      LeaveFocusedRow();
+      ClearEditorPanel();
+      tree_.RebuildTrees(set_.Files());
+      node = tree_.FindPlace(place);
+      tree_.SetCurrentNodeSilently(node);
+      if (node == nullptr) {
+        ShowNoNode();
+        return;
+      }
+    }
+    holdScripts_ = fill >= kMaxFills;
+    const bool filled = FillRows(node, mode);
+    holdScripts_ = false;
+    if (filled) return;
+  }
+}
+
+bool TParamPanel::FillRows(QTreeWidgetItem* node, TShowMode mode) {
+  const bool full = mode == TShowMode::Full;
   // Before the rows are hidden, which would hand their focus on to any widget.
   LeaveFocusedRow();
   w_.ScrollBox1->hide();
@@ -122,53 +158,93 @@ void TParamPanel::ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode) {
   shownParamPaths_.clear();
   if (full) missingParams_.clear();
   for (QPushButton* button : {w_.BitBtn7, w_.BitBtn8, w_.BitBtn9}) button->setEnabled(false);
-  // A new node starts with nothing changed; after a failed validation apply
-  // stays at hand, as it does while typing.
-  if (full && !validationFailed_) w_.BitBtn5->setEnabled(false);
+  if (full) w_.BitBtn5->setEnabled(false);
   shownTreeNode_ = node;
+  shownPlace_ = tree_.PlaceOf(node);
 
   const TCatTreeMap* entry = tree_.FindMapByTreeNode(node);
   if (entry == nullptr) {
     currentPath_.clear();
     w_.Label2->clear();
     w_.ScrollBox1->show();
-    return;
+    return true;
   }
   currentPath_ = entry->Path.str();
   if (full) currentFileName_ = entry->FileName;
   TYAMLFile* file = FindFile(entry->FileName);
 
+  // Drop-down scripts run on the way: when one changes the structure, the
+  // lists iterated here may have moved, and nothing more is read from them.
+  const auto abandon = [this] {
+    filling_ = false;
+    ClearEditorPanel();
+    shownParamPaths_.clear();
+    return false;
+  };
   filling_ = true;
   if (entry->IsListItem) {
     SetPathCaption(currentPath_);
     const std::string suffix = "_" + entry->ListItem->FirstItemLine.str() + "_";
     for (TCatYAMLNestedObject* member : entry->ListItem->Members) {
-      if (!HasRow(*member)) continue;
+      if (!HasRow(*member) || !member->Visible) continue;
       const std::string path = currentPath_ + ":" + member->Name.str();
       shownParamPaths_.push_back(path);
-      CreateParamEditor(*member, path, member->Name.str() + suffix, file, node);
+      if (!CreateParamEditor(*member, path, member->Name.str() + suffix, file, node)) return abandon();
     }
-  } else {
-    TCatYAMLNestedObject& parent = *entry->Node;
-    EnableTreeButtons(parent);
-    if (full) ComputeMissingParams(*entry, file);
-    SetPathCaption(currentPath_);
-    for (TCatYAMLNestedObject* child : parent.Children) {
-      if (!HasRow(*child) || child->InCollection) continue;
-      const std::string path = currentPath_ + ":" + child->Name.str();
-      shownParamPaths_.push_back(path);
-      CreateParamEditor(*child, path, child->Name.str(), file, node);
+  } else if (entry->Node != nullptr || file != nullptr) {
+    // The file's own entry shows the parameters at the left margin.
+    const TCatObjects& children = entry->Node != nullptr ? entry->Node->Children : file->Roots();
+    if (entry->Node != nullptr) {
+      EnableTreeButtons(*entry->Node);
+      if (full) ComputeMissingParams(*entry, file);
+    }
+    SetPathCaption(entry->Node != nullptr ? currentPath_ : entry->FileName);
+    for (TCatYAMLNestedObject* child : children) {
+      if (child->InCollection) continue;
       if (full) {
         auto found = std::find(missingParams_.begin(), missingParams_.end(), child->Name.view());
         if (found != missingParams_.end()) missingParams_.erase(found);
       }
+      // An invisible parameter stays in the file as it is, out of the user's way.
+      if (!HasRow(*child) || !child->Visible) continue;
+      const std::string path = ChildPath(currentPath_, child->Name.view());
+      shownParamPaths_.push_back(path);
+      if (!CreateParamEditor(*child, path, child->Name.str(), file, node)) return abandon();
     }
   }
   filling_ = false;
 
-  w_.BitBtn4->setEnabled(!missingParams_.empty());
+  // Enabled only when the menu would offer something: names in
+  // cat_parameters without an add rule cannot be added.
+  w_.BitBtn4->setEnabled(file != nullptr && !missingParams_.empty() &&
+                         !AddParameterRequest(*file, currentPath_, missingParams_).Params.empty());
   if (!full) pendingValues_.clear();
   w_.ScrollBox1->show();
+  return true;
+}
+
+bool TParamPanel::FollowStructureChange() {
+  if (TreeIsCurrent()) return false;
+  SaveChangedRows();
+  restoreSavedValues_ = true;
+  tree_.RebuildTrees(set_.Files());
+  QTreeWidgetItem* again = tree_.FindPlace(shownPlace_);
+  tree_.SetCurrentNodeSilently(again);
+  if (again != nullptr) {
+    ShowNodeInPanel(again, TShowMode::Redraw);
+  } else {
+    ShowNoNode();
+  }
+  savedValues_.clear();
+  restoreSavedValues_ = false;
+  return true;
+}
+
+void TParamPanel::SaveChangedRows() {
+  savedValues_.clear();
+  for (const TParamRow& row : rows_) {
+    if (RowChanged(row)) savedValues_.push_back({row.Path, EditorValue(row)});
+  }
 }
 
 void TParamPanel::Redraw() {
@@ -206,7 +282,7 @@ void TParamPanel::ComputeMissingParams(const TCatTreeMap& entry, TYAMLFile* file
 QStringList TParamPanel::DropDownItems(TCatYAMLNestedObject& node, TYAMLFile* file) const {
   std::string text = node.Rule().RequiredWords.str();
   if (text.find("$SCRIPT") != std::string::npos) {
-    if (file == nullptr) return {};
+    if (file == nullptr || holdScripts_) return {};
     const TScriptProcessorParams params{TText(kExecutor), TText()};
     text = file->RunNamedScript(ScriptNameIn(text), &node, params);
   }
@@ -215,8 +291,14 @@ QStringList TParamPanel::DropDownItems(TCatYAMLNestedObject& node, TYAMLFile* fi
   return items;
 }
 
-void TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::string& path, const std::string& plainName,
+bool TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::string& path, const std::string& plainName,
                                     TYAMLFile* file, QTreeWidgetItem* treeNode) {
+  // The script first, while nothing of the node has been read.
+  QStringList items;
+  if (node.HasRequiredWords) {
+    items = DropDownItems(node, file);
+    if (!TreeIsCurrent()) return false;
+  }
   rowTop_ = rows_.empty() ? kFirstRowTop : rowTop_ + kRowStep;
   QWidget* parent = w_.ScrollBox1->widget();
 
@@ -242,7 +324,7 @@ void TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::strin
   if (node.HasRequiredWords) {
     row.Kind = TEditorKind::DropDown;
     auto* box = new QComboBox(parent);
-    box->addItems(DropDownItems(node, file));
+    box->addItems(items);
     // A value outside the list stays what it is until the user picks another.
     if (box->findText(Q(shown), Qt::MatchExactly) < 0) box->addItem(Q(shown));
     box->setCurrentIndex(box->findText(Q(shown), Qt::MatchExactly));
@@ -251,8 +333,7 @@ void TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::strin
   } else if (node.CatType.view() == "bool") {
     row.Kind = TEditorKind::CheckBox;
     auto* box = new QCheckBox(parent);
-    const std::string ticked = saved != nullptr ? saved->Value : Lower(TrimBlanks(committed));
-    box->setChecked(ticked == "true" || ticked == "yes");
+    box->setChecked(BooleanWordValue(saved != nullptr ? saved->Value : committed).value_or(false));
     connect(box, &QCheckBox::toggled, this, [this, box] { EditorValueChange(box); });
     row.Editor = box;
   } else {
@@ -267,6 +348,8 @@ void TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::strin
   row.Editor->setObjectName(Q(row.ControlName));
   row.Editor->setGeometry(kEditorLeft, rowTop_, kEditorWidth, kRowHeight);
   row.Editor->setToolTip(Q(node.Rule().Hint.view()));
+  // A read-only parameter is shown, never changed or dropped.
+  row.Editor->setEnabled(!node.ReadOnly);
 
   int nextLeft = kEditorLeft + kEditorWidth;
   auto addButton = [&](const char* caption, std::string_view prefix) {
@@ -281,9 +364,10 @@ void TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::strin
   QWidget* editor = row.Editor;
   if (node.IsArray) {
     row.OpenButton = addButton("...", kOpenButtonPrefix);
+    row.OpenButton->setEnabled(!node.ReadOnly);
     connect(row.OpenButton, &QPushButton::clicked, this, [this, editor] { OpenArrayEditor(RowOf(editor)); });
   }
-  if (!node.Required) {
+  if (!node.Required && !node.ReadOnly) {
     row.DeleteButton = addButton("-", kDeleteButtonPrefix);
     connect(row.DeleteButton, &QPushButton::clicked, this, [this, editor] {
       const std::size_t index = RowOf(editor);
@@ -296,6 +380,7 @@ void TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::strin
   }
   rows_.push_back(std::move(row));
   parent->resize(std::max(parent->width(), nextLeft + 4), rowTop_ + kRowStep + kFirstRowTop);
+  return true;
 }
 
 // --- Clearing ---
@@ -344,6 +429,8 @@ void TParamPanel::Reset() {
   currentPath_.clear();
   currentFileName_.clear();
   shownTreeNode_ = nullptr;
+  shownPlace_ = {};
+  validationFailed_ = false;
   w_.Label2->clear();
 }
 
@@ -354,7 +441,7 @@ std::string TParamPanel::EditorValue(const TParamRow& row) {
     case TEditorKind::DropDown:
       return static_cast<const QComboBox*>(row.Editor)->currentText().toStdString();
     case TEditorKind::CheckBox:
-      return static_cast<const QCheckBox*>(row.Editor)->isChecked() ? "true" : "false";
+      return BooleanWordLike(row.Watchdog.CommittedValue, static_cast<const QCheckBox*>(row.Editor)->isChecked());
     case TEditorKind::EditBox:
       break;
   }
@@ -363,10 +450,9 @@ std::string TParamPanel::EditorValue(const TParamRow& row) {
 
 bool TParamPanel::RowChanged(const TParamRow& row) const {
   if (row.Kind != TEditorKind::CheckBox) return EditorValue(row) != row.Watchdog.CommittedValue;
-  // A committed text other than "true" or "false" ("yes") never counts as changed.
-  const std::string_view committed = TrimBlanks(row.Watchdog.CommittedValue);
+  // By the tick against what the committed text shows: " Yes " ticked is no change.
   const bool ticked = static_cast<const QCheckBox*>(row.Editor)->isChecked();
-  return (committed == "true" && !ticked) || (committed == "false" && ticked);
+  return ticked != BooleanWordValue(row.Watchdog.CommittedValue).value_or(false);
 }
 
 bool TParamPanel::HasPendingEdits() const {
@@ -379,16 +465,19 @@ void TParamPanel::EditorValueChange(QWidget* sender) {
   if (index >= rows_.size()) return;
   QWidget* outer = sender_;
   sender_ = sender;
+  // Rows left over from a structure a script changed elsewhere: filled anew
+  // with what was typed, this change included; the change script waits for
+  // the next edit.
+  if (FollowStructureChange()) {
+    if (HasPendingEdits()) w_.BitBtn5->setEnabled(true);
+    sender_ = outer;
+    return;
+  }
 
   // Only what the user changed is carried over a redraw: a value a change
   // script has just set in the model must not be reverted by the old text.
-  savedValues_.clear();
-  int changes = 0;
-  for (const TParamRow& row : rows_) {
-    if (!RowChanged(row)) continue;
-    ++changes;
-    savedValues_.push_back({row.Path, EditorValue(row)});
-  }
+  SaveChangedRows();
+  int changes = static_cast<int>(savedValues_.size());
 
   bool redrawn = false;
   TParamRow& row = rows_[index];
@@ -400,7 +489,10 @@ void TParamPanel::EditorValueChange(QWidget* sender) {
   }
   if (changes > 0) {
     w_.BitBtn5->setEnabled(true);
-  } else if (!validationFailed_) {
+  } else {
+    // Every row holds what the model holds: no refused text is left.
+    validationFailed_ = false;
+    for (TParamRow& r : rows_) SetErrorLook(r, false);
     w_.BitBtn5->setEnabled(false);
   }
   sender_ = outer;
@@ -410,51 +502,23 @@ void TParamPanel::RunChangeScript(TParamRow& row) {
   TYAMLFile* file = FindFile(row.Watchdog.FileName);
   if (file == nullptr) return;
   const TScriptProcessorParams params{TText(kExecutor), TText(EditorValue(row))};
-  const std::vector<TText> pathsBefore = file->PathList();
-  const std::int32_t listItemBefore = [this] {
-    const TCatTreeMap* entry = tree_.FindMapByTreeNode(shownTreeNode_);
-    return entry != nullptr && entry->IsListItem ? entry->ListItem->Id : -1;
-  }();
+  const std::string script = ScriptNameIn(row.Watchdog.Node->Rule().OnChange.view());
+  const bool checkBox = row.Kind == TEditorKind::CheckBox;
 
   std::string compilerMessages;
-  const std::string result = file->RunNamedScript(ScriptNameIn(row.Watchdog.Node->Rule().OnChange.view()),
-                                                  row.Watchdog.Node, params, &compilerMessages);
-  bool redraw =
+  const std::string result = file->RunNamedScript(script, row.Watchdog.Node, params, &compilerMessages);
+  const bool redraw =
       CurrentScriptHost() == &TScriptHost::Instance() && TScriptHost::Instance().Context().NeedComponentsRedraw;
-  if (row.Kind != TEditorKind::CheckBox) {
+  if (!checkBox) {
     Log("Script Result: " + result);
     Log("Compiller Erros: " + compilerMessages);
   }
 
-  // A script that added or deleted objects has freed nodes the tree map and
-  // the rows point to: both are built again, and the node shown is found
-  // again by its path in its file.
-  if (file->PathList() != pathsBefore) {
-    tree_.RebuildTrees(set_.Files());
-    const TCatTreeMap* again = nullptr;
-    if (listItemBefore < 0) {
-      again = tree_.TreeMap().FindMapByPath(currentFileName_, currentPath_);
-    } else {
-      for (const TCatTreeMap& entry : tree_.TreeMap()) {
-        if (entry.IsListItem && entry.ListItem->Id == listItemBefore && entry.FileName == currentFileName_) {
-          again = &entry;
-          break;
-        }
-      }
-    }
-    shownTreeNode_ = again != nullptr ? again->TreeNode : nullptr;
-    tree_.SetCurrentNodeSilently(shownTreeNode_);
-    redraw = true;
-  }
-  if (!redraw) return;
-
+  // A script that added, deleted or renamed objects has freed nodes the tree
+  // map and the rows point to: both are built again, and the node shown is
+  // found again by its place.
   restoreSavedValues_ = true;
-  if (shownTreeNode_ != nullptr) {
-    ShowNodeInPanel(shownTreeNode_, TShowMode::Redraw);
-  } else {
-    Reset();
-    w_.ScrollBox1->show();
-  }
+  if (!FollowStructureChange() && redraw) ShowNodeInPanel(shownTreeNode_, TShowMode::Redraw);
   savedValues_.clear();
   restoreSavedValues_ = false;
 }
@@ -471,17 +535,21 @@ void TParamPanel::SetErrorLook(TParamRow& row, bool error) {
 
 int TParamPanel::BitBtn5Click() {
   if (shownTreeNode_ == nullptr) return 0;
+  FollowStructureChange();
   TYAMLFile* file = FindFile(currentFileName_);
   TConfigValidator* validator = set_.Validator();
   int errors = 0;
   std::string message;
+  std::vector<std::string> refused;
   TScriptOperation operation;
   for (TParamRow& row : rows_) {
     if (file == nullptr) continue;
+    // Check scripts run for every row and may delete any node, this row's
+    // included: the node is taken afresh for each row and after each check.
+    TCatYAMLNestedObject* node = RowNode(row, *file);
+    if (node == nullptr) continue;
     const std::string value = EditorValue(row);
     const bool changed = RowChanged(row);
-    // The row's own node: a path lookup would also take a key that differs in case.
-    TCatYAMLNestedObject* node = row.Watchdog.Node;
     std::optional<std::pair<TText, TText>> before;
     if (changed) {
       before.emplace(node->Value, node->RawValue);
@@ -494,6 +562,7 @@ int TParamPanel::BitBtn5Click() {
       continue;
     }
     ++errors;
+    refused.push_back(row.Path);
     SetErrorLook(row, true);
     Log("Errors:");
     std::string text;
@@ -505,17 +574,19 @@ int TParamPanel::BitBtn5Click() {
     message += "\r\n" + text;
     // A rejected value never stays in the model, where a save or an apply
     // to the device would send it; the row keeps the user's text.
-    if (before) {
-      file->EditNode(row.Path, before->second.str(), std::nullopt);
-      node->Value = before->first;
+    if (before && file->EditNode(row.Path, before->second.str(), std::nullopt) == 0) {
+      if (TCatYAMLNestedObject* again = RowNode(row, *file)) again->Value = before->first;
     }
   }
-  if (errors == 0) {
-    w_.BitBtn5->setEnabled(false);
-  } else {
-    validationFailed_ = true;
-    if (showError_) showError_(QStringLiteral("Validation error"), Q(message));
+  // Before the box, whose event loop would otherwise meet stale rows.
+  if (FollowStructureChange()) {
+    for (TParamRow& row : rows_) {
+      if (std::find(refused.begin(), refused.end(), row.Path) != refused.end()) SetErrorLook(row, true);
+    }
   }
+  validationFailed_ = errors != 0;
+  w_.BitBtn5->setEnabled(errors != 0);
+  if (errors != 0 && showError_) showError_(QStringLiteral("Validation error"), Q(message));
   return errors;
 }
 
@@ -523,7 +594,9 @@ void TParamPanel::LeaveNode() {
   TYAMLFile* file = FindFile(currentFileName_);
   if (file == nullptr) return;
   for (const TParamRow& row : rows_) {
-    if (!RowChanged(row) || ShownValue(*row.Watchdog.Node) == row.Watchdog.CommittedValue) continue;
+    if (!RowChanged(row)) continue;
+    const TCatYAMLNestedObject* node = RowNode(row, *file);
+    if (node == nullptr || ShownValue(*node) == row.Watchdog.CommittedValue) continue;
     file->EditNode(row.Path, ValueForWriting(row, row.Watchdog.CommittedValue), std::nullopt);
   }
 }

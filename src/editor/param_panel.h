@@ -8,6 +8,13 @@
 // own Path field is empty at the top level and goes stale under a renamed
 // node), and every operation takes its paths from there; control names only
 // name the widgets.
+//
+// Drop-down item, change and check scripts may add, delete or rename nodes
+// of any loaded file. The rows' node pointers and the tree's entries hold
+// only while the files keep the structure the tree was built from: after
+// every script run the panel compares, and when it changed it rebuilds the
+// tree, finds the node shown again by its place and fills the rows anew,
+// keeping what the user typed.
 #pragma once
 
 #include <QObject>
@@ -19,6 +26,7 @@
 
 #include "editor/array_edit_frame.h"
 #include "editor/cat_tree_map.h"
+#include "editor/tree_place.h"
 
 class QLabel;
 class QPushButton;
@@ -96,7 +104,13 @@ class TParamPanel : public QObject {
   // The modal "Validation error" box.
   void SetShowError(MessageHandler handler) { showError_ = std::move(handler); }
 
+  // `node` may stand in a tree that scripts have made stale since: it is then
+  // found again by its place in the rebuilt tree.
   void ShowNodeInPanel(QTreeWidgetItem* node, TShowMode mode);
+  // When a script changed the structure of a file since the tree was built,
+  // rebuilds the tree and the rows as above; true when it did. Whoever runs a
+  // script outside the panel calls it before the event loop runs again.
+  bool FollowStructureChange();
   // Fills the panel again for the node shown, keeping MissingParams and
   // taking values from PendingValues (emptied afterwards).
   void Redraw();
@@ -121,7 +135,8 @@ class TParamPanel : public QObject {
 
   const std::vector<TParamRow>& Rows() const noexcept { return rows_; }
   const TParamRow* FindRow(std::string_view controlName) const;
-  // The value a row's editor holds: its text, or "true"/"false" by its tick.
+  // The value a row's editor holds: its text, or by its tick the boolean
+  // word in the spelling of the committed value.
   static std::string EditorValue(const TParamRow& row);
   bool RowChanged(const TParamRow& row) const;
   const std::vector<std::string>& ShownParamPaths() const noexcept { return shownParamPaths_; }
@@ -134,9 +149,20 @@ class TParamPanel : public QObject {
   TArrayEditFrm* ArrayEditor() const { return arrayEditor_; }
 
  private:
-  void CreateParamEditor(TCatYAMLNestedObject& node, const std::string& path, const std::string& plainName,
+  // One fill of the rows; false when a script changed the structure on the
+  // way, and the rows built so far are gone again.
+  bool FillRows(QTreeWidgetItem* node, TShowMode mode);
+  // False (and no row made) when the drop-down script changed the structure.
+  bool CreateParamEditor(TCatYAMLNestedObject& node, const std::string& path, const std::string& plainName,
                          TYAMLFile* file, QTreeWidgetItem* treeNode);
   QStringList DropDownItems(TCatYAMLNestedObject& node, TYAMLFile* file) const;
+  bool TreeIsCurrent() const;
+  // The row's node: its pointer while the tree is current, else found again by path.
+  TCatYAMLNestedObject* RowNode(const TParamRow& row, const TYAMLFile& file) const;
+  // The user's changed rows, by path, for a fill to show again.
+  void SaveChangedRows();
+  // The panel with no node: a place that no longer exists.
+  void ShowNoNode();
   const TSavedParam* SavedFor(const std::vector<TSavedParam>& values, const std::string& name) const;
   void SetPathCaption(const std::string& path);
   void EnableTreeButtons(const TCatYAMLNestedObject& node);
@@ -170,6 +196,10 @@ class TParamPanel : public QObject {
   std::string currentPath_;
   std::string currentFileName_;
   QTreeWidgetItem* shownTreeNode_ = nullptr;
+  TTreePlace shownPlace_;
+  // Set on the last try of a fill that scripts kept changing: drop-down
+  // lists then show the value alone.
+  bool holdScripts_ = false;
   int rowTop_ = 0;
   // The editor whose change event is being handled: it outlives a rebuild
   // of the panel until the event has returned.

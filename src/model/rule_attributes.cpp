@@ -199,6 +199,13 @@ TText TYAMLFile::VisibleNameFrom(const TCatYAMLNestedObject* attr, std::string_v
   if (text.contains("$PARENTMACRO")) return ExpandParentMacros(text.view(), path);
   if (text.contains("$SCRIPT")) {
     const TScriptProcessorParams params{TText("Configurator"), TText()};
+    // The reader, AddNode and a rename hold the node being named and its
+    // parents: a caption script may read the tree, not add, delete or rename.
+    ++structureHeld_;
+    struct Release {
+      int& held;
+      ~Release() { --held; }
+    } release{structureHeld_};
     return RunNamedScript(ScriptNameIn(text.view()), node, params);
   }
   return text;

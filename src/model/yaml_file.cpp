@@ -7,6 +7,7 @@
 #include <istream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 
 #include "model/key_compare.h"
 #include "model/text_lines.h"
@@ -82,6 +83,30 @@ void TYAMLFile::Clear() {
   keptLines_.clear();
   macroKeys_ = nullptr;
   ++changeCount_;
+  ++structureGeneration_;
+}
+
+bool TYAMLFile::BeginStructureChange() {
+  if (structureHeld_ > 0) return false;
+  ++changeCount_;
+  ++structureGeneration_;
+  return true;
+}
+
+void TYAMLFile::ForgetCollectionMembers(const TCatYAMLNestedObject& node) {
+  if (collections_.empty()) return;
+  std::unordered_set<const TCatYAMLNestedObject*> gone;
+  std::vector<const TCatYAMLNestedObject*> pending{&node};
+  while (!pending.empty()) {
+    const TCatYAMLNestedObject* next = pending.back();
+    pending.pop_back();
+    if (next->InCollection) gone.insert(next);
+    for (const TCatYAMLNestedObject* child : next->Children) pending.push_back(child);
+  }
+  if (gone.empty()) return;
+  for (const auto& collection : collections_) {
+    std::erase_if(collection->Members, [&](const TCatYAMLNestedObject* member) { return gone.contains(member); });
+  }
 }
 
 void TYAMLFile::SetNames(const std::string& fileName, const std::string& directory) {
@@ -143,6 +168,7 @@ std::int32_t TYAMLFile::Parse() {
   // Reading with rules runs visible-name and list scripts.
   const TScriptOperation operation;
   ++changeCount_;
+  ++structureGeneration_;
   roots_ = TCatObjects();
   trailing_.clear();
   keptLines_.clear();
@@ -197,8 +223,7 @@ TCatYAMLNestedObject* TYAMLFile::WalkExact(std::string_view path) const {
 
 std::int32_t TYAMLFile::AddNode(std::string_view parentPath, const TCatYAMLNestedObject& templ) {
   TCatYAMLNestedObject* parent = WalkExact(parentPath);
-  if (parent == nullptr) return -1;
-  ++changeCount_;
+  if (parent == nullptr || !BeginStructureChange()) return -1;
 
   const std::string path = std::string(parentPath) + ":" + templ.Name;
   auto owned = std::make_unique<TCatYAMLNestedObject>();
@@ -239,8 +264,9 @@ std::int32_t TYAMLFile::DeleteNode(std::string_view path) {
   TCatYAMLNestedObject* parent = FindNode(parentPath);
   if (parent == nullptr) return -1;
   TCatYAMLNestedObject* child = parent->Children.FindExact(name);
-  if (child == nullptr) return -1;
-  ++changeCount_;
+  if (child == nullptr || !BeginStructureChange()) return -1;
+  // A list item's members are listed apart from the tree: none may outlive its node.
+  ForgetCollectionMembers(*child);
   parent->Children.RemoveAt(static_cast<std::size_t>(parent->Children.IndexOf(child)));
 
   // The entries are those of the node removed, named as the file spells them:
@@ -273,7 +299,11 @@ std::int32_t TYAMLFile::EditNode(std::string_view path, const std::optional<std:
                                  const std::optional<std::string>& newName) {
   TCatYAMLNestedObject* node = WalkExact(path);
   if (node == nullptr) return -1;
-  ++changeCount_;
+  if (newName) {
+    if (!BeginStructureChange()) return -1;
+  } else {
+    ++changeCount_;
+  }
   if (newValue) {
     node->Value = RemoveDoubleQuotes(*newValue);
     node->RawValue = *newValue;

@@ -69,7 +69,8 @@ class TYAMLFile {
   std::int32_t FindNode(std::string_view path, TCatYAMLNestedObject*& node) const;
   TCatYAMLNestedObject* FindNode(std::string_view path) const;
   TText GetValue(std::string_view path) const;
-  // 0 added; -1 parent not found or parent path not in PathList().
+  // 0 added; -1 parent not found or parent path not in PathList(). Add, delete
+  // and rename are refused (-1) while a visible-name script of this file runs.
   std::int32_t AddNode(std::string_view parentPath, const TCatYAMLNestedObject& templ);
   // 0 removed; -1 nothing removed.
   std::int32_t DeleteNode(std::string_view path);
@@ -126,6 +127,10 @@ class TYAMLFile {
   const std::vector<TMacrosParserHelper>& MacroKeys() const noexcept;
   // Counts every change of the tree or PathList; caches built from a file compare it.
   std::uint64_t ChangeCount() const noexcept { return changeCount_; }
+  // Counts the changes that can free or move nodes (load, add, delete, rename).
+  // Whoever keeps a node pointer across a script run compares it before and
+  // after, and looks the node up again by its path when it moved.
+  std::uint64_t StructureGeneration() const noexcept { return structureGeneration_; }
 
  private:
   friend class TYAMLReader;
@@ -137,6 +142,10 @@ class TYAMLFile {
   std::string CanonicalPath(std::string_view path) const;
   void SetNames(const std::string& fileName, const std::string& directory);
   void Clear();
+  // Bumps both counters; false (and nothing counted) while the structure is held.
+  bool BeginStructureChange();
+  // Takes `node` and every node below it out of the collections' member lists.
+  void ForgetCollectionMembers(const TCatYAMLNestedObject& node);
 
   TTextLines lines_;
   TYAMLFile* rules_ = nullptr;
@@ -149,6 +158,10 @@ class TYAMLFile {
   std::vector<std::int32_t> keptLines_;
   const std::vector<TMacrosParserHelper>* macroKeys_ = nullptr;
   std::uint64_t changeCount_ = 0;
+  std::uint64_t structureGeneration_ = 0;
+  // Set while a visible-name script runs: the caller is in the middle of
+  // filling a node it holds, so the structure stays as it is until it returns.
+  int structureHeld_ = 0;
   mutable std::unique_ptr<TMacroKeyCache> macroCache_;  // kept on a rules file for its users
   std::unique_ptr<TRuleWalkMemo> readMemo_;             // only while Parse runs
 };

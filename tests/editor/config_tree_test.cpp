@@ -76,7 +76,9 @@ TEST_F(ConfigTreeTest, ShapesFollowThePathListInDocumentOrder) {
       {"deeper after a sibling", "a:\n  x:\n    k: 1\n  w:\n    q:\n      k: 2\n", "a\n  x\n  w\n    q\n"},
       {"back two levels", "a:\n  b:\n    c:\n      d:\n        k: 1\n  e:\n    k: 2\nf:\n  k: 3\n",
        "a\n  b\n    c\n      d\n  e\nf\n"},
-      {"only leaf parameters", "k: 1\nm: two\n", ""},
+      // Parameters at the left margin are shown under their file's own node.
+      {"only leaf parameters", "k: 1\nm: two\n", "net.yaml\n"},
+      {"leaves beside an object", "k: 1\na:\n  x:\n    k: 2\n", "net.yaml\na\n  x\n"},
       {"leaves between objects", "a:\n  k: 1\n  x:\n    k: 2\n  m: 3\n  y:\n    k: 4\n", "a\n  x\n  y\n"},
       {"comments between objects", "a:\n  # first\n  x:\n    k: 2\n  # second\n  y:\n    # inner\n    k: 4\n",
        "a\n  x\n  y\n"},
@@ -164,9 +166,10 @@ TEST_F(ConfigTreeTest, ListItemsFollowTheirOwnerAsSiblings) {
                          "- name: top\n"
                          "  port: 3\n");
   tree.BuildTree(file);
-  // A top-level list gets no item nodes; its members make it an object.
-  EXPECT_EQ(Outline(view), "a\n  list\n  - name: first\n  - name: second\n  after\nservers\n");
-  EXPECT_EQ(Paths(), (std::vector<std::string>{"a", "a:list", "a:list [item]", "a:list [item]", "a:after", "servers"}));
+  // A top-level list has no parent to share with its items: they go below it.
+  EXPECT_EQ(Outline(view), "a\n  list\n  - name: first\n  - name: second\n  after\nservers\n  - name: top\n");
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"a", "a:list", "a:list [item]", "a:list [item]", "a:after", "servers",
+                                               "servers [item]"}));
 
   const TCatTreeMap& owner = tree.TreeMap()[1];
   const TCatTreeMap& second = tree.TreeMap()[3];

@@ -96,6 +96,8 @@ const char* const kRules =
     "      cat_type: int\n"
     "  backup:\n"
     "    cat_parameters: speed\n"
+    "    speed:\n"
+    "      cat_type: int\n"
     "configurator:\n"
     "  scripts:\n"
     "    nextvlan: begin CatReturn('vlan' + '100'); end.\n"

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "editor/control_names.h"
 #include "editor/object_editing.h"
 #include "editor/param_panel.h"
+#include "model/key_compare.h"
 #include "model/yaml_file.h"
 #include "protocol/configuration_set.h"
 #include "validation/script_host.h"
@@ -347,9 +349,10 @@ TEST_F(ParamPanelTest, RowsTheirPlacesAndButtons) {
   EXPECT_TRUE(Edit("list")->isReadOnly());
   EXPECT_FALSE(Edit("name")->isReadOnly());
 
-  // Named by cat_parameters but missing: offered by add parameter.
+  // Named by cat_parameters but missing; without an add rule the add
+  // parameter menu would be empty, so its button stays off.
   EXPECT_EQ(panel->MissingParams(), (Strings{"absent"}));
-  EXPECT_TRUE(widgets.BitBtn4->isEnabled());
+  EXPECT_FALSE(widgets.BitBtn4->isEnabled());
   EXPECT_TRUE(widgets.BitBtn8->isEnabled());
   EXPECT_TRUE(widgets.BitBtn7->isEnabled());
   EXPECT_TRUE(widgets.BitBtn9->isEnabled());
@@ -407,13 +410,51 @@ TEST_F(ParamPanelTest, EditorKindsAndTheValuesTheyShow) {
   ASSERT_NE(Edit("blank"), nullptr);
   EXPECT_EQ(Edit("blank")->text(), "");
   EXPECT_FALSE(panel->HasPendingEdits());
-  // Nothing changed (a tick never changes a committed "Yes"): apply writes
-  // nothing, though validation rejects the values.
-  Control<QCheckBox>("two")->setChecked(false);
-  EXPECT_FALSE(panel->HasPendingEdits());
+  // Nothing changed: apply writes nothing, though validation rejects the values.
   panel->BitBtn5Click();
   EXPECT_EQ(file->FindNode("odd:level")->RawValue, "medium");
   EXPECT_EQ(file->FindNode("odd:two")->RawValue, "\" Yes \"");
+}
+
+TEST_F(ParamPanelTest, ACheckBoxWritesBackInTheFilesOwnWords) {
+  struct Case {
+    const char* committed;
+    const char* unticked;  // the word an untick writes
+    bool valid;            // the validator takes only lower-case words
+  };
+  const Case cases[] = {{"true", "false", true},  {"yes", "no", true},       {" yes ", "no", true},
+                        {"Yes", "No", false},     {"YES", "NO", false},      {"True", "False", false},
+                        {"TRUE", "FALSE", false}, {" Yes ", "No", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.committed);
+    Select("redraw");
+    ASSERT_EQ(file->EditNode("box:flag", std::string(c.committed), std::nullopt), 0);
+    Select("box");
+    QCheckBox* flag = Control<QCheckBox>("flag");
+    ASSERT_TRUE(flag->isChecked());
+    flag->setChecked(false);
+    // Counted, and written in the file's own words.
+    EXPECT_TRUE(panel->HasPendingEdits());
+    EXPECT_TRUE(widgets.BitBtn5->isEnabled());
+    EXPECT_EQ(TParamPanel::EditorValue(*panel->FindRow("flag")), c.unticked);
+    EXPECT_EQ(panel->BitBtn5Click(), c.valid ? 0 : 1);
+    EXPECT_EQ(Value("box:flag"), c.valid ? c.unticked : c.committed);
+    if (!c.valid) continue;
+    // And back, in the same words.
+    flag->setChecked(true);
+    EXPECT_TRUE(panel->HasPendingEdits());
+    EXPECT_EQ(panel->BitBtn5Click(), 0);
+    EXPECT_EQ(Value("box:flag"), TrimBlanks(c.committed));
+  }
+  // A text that is no boolean word shows unticked; a tick writes "true".
+  Select("redraw");
+  ASSERT_EQ(file->EditNode("box:flag", std::string("1"), std::nullopt), 0);
+  Select("box");
+  EXPECT_FALSE(panel->HasPendingEdits());
+  Control<QCheckBox>("flag")->setChecked(true);
+  EXPECT_TRUE(panel->HasPendingEdits());
+  EXPECT_EQ(panel->BitBtn5Click(), 0);
+  EXPECT_EQ(Value("box:flag"), "true");
 }
 
 TEST_F(ParamPanelTest, ListItemRowsKeepTheirMembersPaths) {
@@ -448,10 +489,10 @@ TEST_F(ParamPanelTest, ChangeCountingEnablesApply) {
   QTest::keyClick(name, Qt::Key_Backspace);
   EXPECT_FALSE(widgets.BitBtn5->isEnabled());
 
-  // Committed "yes" is neither "true" nor "false": no tick counts as a change.
+  // Committed "yes" is a boolean word like "true": unticking it is a change.
   QCheckBox* yesflag = Control<QCheckBox>("yesflag");
   yesflag->setChecked(false);
-  EXPECT_FALSE(widgets.BitBtn5->isEnabled());
+  EXPECT_TRUE(widgets.BitBtn5->isEnabled());
   yesflag->setChecked(true);
   EXPECT_FALSE(widgets.BitBtn5->isEnabled());
 }
@@ -487,8 +528,50 @@ TEST_F(ParamPanelTest, ApplyOneValidOneInvalidRow) {
   Select("box");
   EXPECT_EQ(Edit("count")->text(), "5");
   EXPECT_LT(DarkRedShare(Edit("count")), 0.01);
-  // After a failed validation apply stays enabled even with nothing changed.
-  EXPECT_TRUE(widgets.BitBtn5->isEnabled());
+  // The refused text was left behind with the node: nothing is refused now.
+  EXPECT_FALSE(panel->ValidationFailed());
+  EXPECT_FALSE(widgets.BitBtn5->isEnabled());
+}
+
+TEST_F(ParamPanelTest, ARefusalEndsOnceNoRowHoldsARefusedText) {
+  struct Case {
+    const char* name;
+    std::function<void()> after;
+  };
+  const Case cases[] = {
+      {"corrected and applied",
+       [this] {
+         Edit("count")->setText("9");
+         EXPECT_EQ(panel->BitBtn5Click(), 0);
+       }},
+      {"typed back to the committed value",
+       [this] { Edit("count")->setText(QString::fromStdString(Value("box:count"))); }},
+      {"the node left", [this] { Select("redraw"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select("box");
+    Edit("count")->setText("11");
+    ASSERT_EQ(panel->BitBtn5Click(), 1);
+    ASSERT_TRUE(panel->ValidationFailed());
+    ASSERT_TRUE(widgets.BitBtn5->isEnabled());
+    c.after();
+    EXPECT_FALSE(panel->ValidationFailed());
+    EXPECT_FALSE(widgets.BitBtn5->isEnabled());
+    if (Edit("count") != nullptr) {
+      EXPECT_LT(DarkRedShare(Edit("count")), 0.01);
+    }
+  }
+}
+
+TEST_F(ParamPanelTest, AListItemRedrawnAfterItsMemberWasDeleted) {
+  Select("lists:servers", 1);
+  ASSERT_EQ(panel->Rows().size(), 2u);
+  const std::string port = panel->Rows()[1].Path;
+  ASSERT_EQ(file->DeleteNode(port), 0);
+  panel->Redraw();
+  ASSERT_EQ(panel->Rows().size(), 1u);
+  EXPECT_EQ(file->FindNode(panel->Rows()[0].Path), panel->Rows()[0].Watchdog.Node);
 }
 
 TEST_F(ParamPanelTest, ACorrectedRowIsCommittedOnTheNextApply) {

@@ -1,6 +1,8 @@
 // AddNode, DeleteNode and EditNode keep the tree and PathList in step.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model_test_util.h"
 
 namespace zkv {
@@ -115,6 +117,70 @@ TEST(EditNode, RenamingARootKeepsItWritable) {
   EXPECT_EQ(PathsOf(*file), (Paths{"z", "z:b"}));
   file->Generate();
   EXPECT_EQ(file->GetText(), "---\r\nz: \r\n  b: 1\r\n...");
+}
+
+}  // namespace
+}  // namespace zkv
+
+namespace zkv {
+namespace {
+
+// The members of every list item, as the paths of the nodes they point to.
+std::vector<std::vector<std::string>> MemberNames(const TYAMLFile& file) {
+  std::vector<std::vector<std::string>> items;
+  for (const auto& item : file.Collections()) {
+    std::vector<std::string> names;
+    for (const TCatYAMLNestedObject* member : item->Members) names.push_back(test::WithoutIds(member->Name.str()));
+    items.push_back(std::move(names));
+  }
+  return items;
+}
+
+TEST(DeleteNode, TakesDeletedMembersOutOfTheirListItems) {
+  const std::string text = test::Text({"routes:", "  static:", "    - destination: 10.30.0.0/16", "      via: 10.10.0.1",
+                                       "    - destination: 10.40.0.0/16", "      via: 10.20.0.1"});
+  using Items = std::vector<std::vector<std::string>>;
+  {
+    // One member, as the row "-" of a list item deletes it; the members are
+    // read afterwards, as the next redraw does (ASAN reports a freed one).
+    auto file = test::Load(text);
+    ASSERT_EQ(MemberNames(*file), (Items{{"destination(#)", "via(#)"}, {"destination(#)", "via(#)"}}));
+    const std::string via = file->Collections()[0]->Members[1]->Name.str();
+    ASSERT_EQ(file->DeleteNode("routes:static:" + via), 0);
+    EXPECT_EQ(MemberNames(*file), (Items{{"destination(#)"}, {"destination(#)", "via(#)"}}));
+  }
+  {
+    // The list's owner: every item is left without members.
+    auto file = test::Load(text);
+    ASSERT_EQ(file->DeleteNode("routes:static"), 0);
+    EXPECT_EQ(MemberNames(*file), (Items{{}, {}}));
+  }
+}
+
+TEST(StructureGeneration, CountsWhatCanFreeOrMoveNodesOnly) {
+  auto file = test::Load(test::Text({"a:", "  b: 1", "  c: 2"}));
+  struct Step {
+    const char* name;
+    std::function<std::int32_t(TYAMLFile&)> change;
+    bool counted;
+  };
+  const Step steps[] = {
+      {"value edit", [](TYAMLFile& f) { return f.EditNode("a:b", std::string("5"), std::nullopt); }, false},
+      {"add", [](TYAMLFile& f) { return f.AddNode("a", Template("d", "3")); }, true},
+      {"rename", [](TYAMLFile& f) { return f.EditNode("a:d", std::nullopt, std::string("e")); }, true},
+      {"delete", [](TYAMLFile& f) { return f.DeleteNode("a:e"); }, true},
+      {"failed delete", [](TYAMLFile& f) { return f.DeleteNode("a:zz") == -1 ? 0 : 1; }, false},
+      {"parse", [](TYAMLFile& f) { return f.Parse() > 0 ? 0 : 1; }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = file->StructureGeneration();
+    const std::uint64_t changesBefore = file->ChangeCount();
+    ASSERT_EQ(step.change(*file), 0) << step.name;
+    EXPECT_EQ(file->StructureGeneration() != before, step.counted) << step.name;
+    if (step.counted) {
+      EXPECT_GT(file->ChangeCount(), changesBefore) << step.name;
+    }
+  }
 }
 
 }  // namespace
