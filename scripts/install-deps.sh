@@ -10,7 +10,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   iproute2 util-linux
   libyaml-cpp-dev python3-yaml
-  qt6-base-dev xvfb xauth fonts-dejavu-core
+  qt6-base-dev qt6-translations-l10n xvfb xauth fonts-dejavu-core
 )
 # Extra packages for one purpose (benchmark peers) are passed as arguments.
 packages+=("$@")

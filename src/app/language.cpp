@@ -148,12 +148,6 @@ void ApplyLanguage(QWidget* window, const TIniFile& file, protocol::TExchangeTex
     texts.*row.text = file.ReadString(kMessagesSection, row.key, defaults.*row.text);
 }
 
-std::string PendingEditsText(const TIniFile& file) {
-  return file.ReadString(kMessagesSection, kPendingEditsKey,
-                         "Изменённые параметры не применены. Применить их, отменить изменения или остаться на этом "
-                         "узле?");
-}
-
 void ApplyDialogLanguage(QWidget* dialog, const TIniFile& file, std::string_view prefix) {
   for (const TCaptionRow& row : DialogCaptions()) {
     const std::string_view key = row.key;

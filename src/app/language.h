@@ -59,9 +59,9 @@ void ApplyLanguage(QWidget* window, const TIniFile& file, protocol::TExchangeTex
 void ApplyDialogLanguage(QWidget* dialog, const TIniFile& file, std::string_view prefix);
 
 // The question asked before unapplied edits of the parameter panel would be
-// dropped (section "Messages").
+// dropped by a move to another node (section "Messages"; the window's other
+// questions are in window_texts.h).
 inline constexpr std::string_view kPendingEditsKey = "PendingEditsQuestion";
-std::string PendingEditsText(const TIniFile& file);
 
 // The caption a row takes from `file`: the preferred key, its key, or its default.
 std::string CaptionText(const TIniFile& file, const TCaptionRow& row);

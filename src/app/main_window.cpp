@@ -21,10 +21,12 @@
 #include "app/language.h"
 #include "app/language_menu.h"
 #include "app/qt_main_thread_executor.h"
+#include "app/qt_translations.h"
 #include "app/save_conf_form.h"
 #include "app/toolbar_icons.h"
 #include "editor/config_tree.h"
 #include "editor/param_panel.h"
+#include "model/debug_log.h"
 #include "model/debug_log_file.h"
 #include "protocol/instance_id.h"
 #include "protocol/local_addresses.h"
@@ -70,6 +72,7 @@ void Tfmain::SetDialogs(TFeditList* editList, TSaveConfForm* saveForm) {
 
 void Tfmain::FormCreate() {
   if (settings_.prompts == nullptr) ownPrompts_ = std::make_unique<TDialogPrompts>();
+  qtTranslations_ = std::make_unique<TQtTranslations>();
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -149,6 +152,7 @@ void Tfmain::FormCreate() {
   ApplyLanguageFrom(languageMenu_->CurrentFile());
   debugIsOn_ = options.ReadBool("Interface", "DebugIsOn", false);
   ApplyDebugLayout();
+  InstallDebugLog();
 
   executor_ = std::make_unique<TQtMainThreadExecutor>(this);
   dispatcher_ = std::make_unique<protocol::TDispatcher>(transport_->InstanceId(), *transport_, *this);
@@ -173,8 +177,17 @@ void Tfmain::ApplyLanguageFile(const std::string& languageName) {
 void Tfmain::ApplyLanguageFrom(const std::filesystem::path& file) {
   const TIniFile language = TIniFile::FromFile(file);
   ApplyLanguage(this, language, texts_);
-  pendingEditsText_ = PendingEditsText(language);
+  windowTexts_ = ReadWindowTexts(language);
+  qtTranslations_->Use(Q(windowTexts_.Locale));
   if (exchange_ != nullptr) exchange_->SetTexts(texts_);
+}
+
+// The scripts, the validator and the object commands write their
+// diagnostics through the engine's log; in the window they belong in Memo1.
+void Tfmain::InstallDebugLog() {
+  if (!debugIsOn_) return;
+  InstallDebugLogSink([this](std::string_view line) { WriteDebugLog(std::string(line)); });
+  debugLogInstalled_ = true;
 }
 
 std::filesystem::path Tfmain::CurrentLanguageFile() const { return languageMenu_->CurrentFile(); }
@@ -235,25 +248,30 @@ void Tfmain::ConnectCommands() {
 
 // --- Device list and exchange ---
 
-void Tfmain::rfrshbtnClick() {
-  if (protocol::TSendError error = dispatcher_->Discover()) Prompts().ShowMessage(this, Caption(), Q(*error));
-}
+// The dispatcher shows a failed send itself.
+void Tfmain::rfrshbtnClick() { dispatcher_->Discover(); }
 
 void Tfmain::ListView1DblClick(QTreeWidgetItem* item) {
   const int index = ui_->ListView1->indexOfTopLevelItem(item);
   const auto& rows = dispatcher_->Devices().Rows();
   if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return;
-  if (!ConfirmPendingEdits()) return;
-  exchange_->StartDownload(rows[static_cast<std::size_t>(index)], false);
-  ArmTimeoutTimer();
+  DownloadFrom(rows[static_cast<std::size_t>(index)].Identifier(), false);
 }
 
 void Tfmain::ConfigRecvFilesMnItmClick() {
   const int index = ui_->ListView1->indexOfTopLevelItem(ui_->ListView1->currentItem());
   const auto& rows = dispatcher_->Devices().Rows();
   if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return;
-  if (!ConfirmPendingEdits()) return;
-  exchange_->StartDownload(rows[static_cast<std::size_t>(index)], true);
+  DownloadFrom(rows[static_cast<std::size_t>(index)].Identifier(), true);
+}
+
+void Tfmain::DownloadFrom(const std::string& deviceId, bool fromMenu) {
+  if (!ConfirmLeavingConfiguration(TEditsPlace::Leave)) return;
+  // A device gone from the list meanwhile is not asked for anything.
+  const protocol::TDeviceRow* row = dispatcher_->Devices().Find(deviceId);
+  if (row == nullptr) return;
+  const protocol::TDeviceRow chosen = *row;
+  exchange_->StartDownload(chosen, fromMenu);
   ArmTimeoutTimer();
 }
 
@@ -269,14 +287,39 @@ void Tfmain::ArmTimeoutTimer() {
 
 void Tfmain::savebtnClick() {
   // What goes to the device is the model: the panel's edits are settled first.
-  if (!ConfirmPendingEdits(true)) return;
+  if (!ConfirmPendingEdits(true, TEditsPlace::Save)) return;
+  SendConfiguration();
+}
+
+void Tfmain::SendConfiguration() {
+  if (!DeviceConfigurationLoaded()) return;
   exchange_->SaveAndApply();
+  const protocol::TApplyStage stage = exchange_->ApplyStage();
+  if (stage == protocol::TApplyStage::None || stage == protocol::TApplyStage::AwaitingLogin) return;
+  baseline_.Take(set_);
+  sentUnconfirmed_ = true;
+}
+
+bool Tfmain::DeviceConfigurationLoaded() const {
+  return deviceConfiguration_ && exchange_->DownloadStage() == protocol::TDownloadStage::Loaded && !set_.Files().empty();
 }
 
 void Tfmain::authokbtnClick() {
+  if (exchange_->ApplyStage() == protocol::TApplyStage::AwaitingLogin && !DeviceConfigurationLoaded()) {
+    // What the login would send is no longer the device's own configuration.
+    ui_->Edit2->clear();
+    exchange_->CancelLogin();
+    SetEnabled(protocol::TViewControl::SaveButton, false);
+    SetEnabled(protocol::TViewControl::DeviceCommandsButton, false);
+    Prompts().ShowMessage(this, Caption(), Q(windowTexts_.NotDeviceConfiguration));
+    return;
+  }
   const bool sent = exchange_->SubmitLogin(ui_->Edit1->text().toStdString(), ui_->Edit2->text().toStdString());
   // The password is not kept in the window once it has been used.
-  if (sent) ui_->Edit2->clear();
+  if (!sent) return;
+  ui_->Edit2->clear();
+  baseline_.Take(set_);
+  sentUnconfirmed_ = true;
 }
 
 void Tfmain::authcnclbtnClick() {
@@ -291,24 +334,33 @@ void Tfmain::errokbtnClick() { exchange_->AcknowledgeError(); }
 // --- Configuration files ---
 
 void Tfmain::CloseConfiguration() {
+  deviceConfiguration_ = false;
   set_.Close(*this);
   // What Save and Apply would send is gone.
   SetEnabled(protocol::TViewControl::SaveButton, false);
 }
 
 void Tfmain::ConfigCloseMnItmClick() {
-  if (ConfirmPendingEdits()) CloseConfiguration();
+  if (!ConfirmLeavingConfiguration(TEditsPlace::Leave)) return;
+  CloseConfiguration();
+  setWindowTitle(Caption());
 }
 
 void Tfmain::LoadFilesMnItmClick() {
   // Asked first: a cancelled chooser leaves the loaded configuration alone.
   const QString folder = Prompts().ChooseFolder(this, ui_->LoadFilesMnItm->text());
-  if (folder.isEmpty() || !ConfirmPendingEdits()) return;
+  if (folder.isEmpty() || !ConfirmLeavingConfiguration(TEditsPlace::Leave)) return;
   CloseConfiguration();
   TFolderLoadReport report;
   const std::filesystem::path working =
       settings_.workingFolder.empty() ? std::filesystem::current_path() : settings_.workingFolder;
-  if (auto error = set_.LoadFolder(folder.toStdString(), *this, &report, working)) {
+  localLoad_ = true;
+  auto error = set_.LoadFolder(folder.toStdString(), *this, &report, working);
+  localLoad_ = false;
+  baseline_.Take(set_);
+  // The caption names what is shown: no longer the device it may have named.
+  setWindowTitle(error ? Caption() : Caption() + QStringLiteral(": ") + folder);
+  if (error) {
     Prompts().ShowMessage(this, Caption(), Q(*error));
     return;
   }
@@ -320,15 +372,26 @@ void Tfmain::LoadFilesMnItmClick() {
 void Tfmain::LoadFileMnItmClick() {
   const QString file = Prompts().ChooseOpenFile(this, ui_->LoadFileMnItm->text(),
                                                 QStringLiteral("Quilm Projects (*.quilm);;YAML Files (*.yaml)"));
-  if (file.isEmpty() || !ConfirmPendingEdits()) return;
+  if (file.isEmpty() || !ConfirmLeavingConfiguration(TEditsPlace::Leave)) return;
   SetEnabled(protocol::TViewControl::SaveButton, false);
-  if (auto error = LoadProject(set_, *this, file.toStdString())) Prompts().ShowMessage(this, Caption(), Q(*error));
+  deviceConfiguration_ = false;
+  localLoad_ = true;
+  auto error = LoadProject(set_, *this, file.toStdString());
+  localLoad_ = false;
+  baseline_.Take(set_);
+  setWindowTitle(set_.Files().empty() ? Caption() : Caption() + QStringLiteral(": ") + file);
+  if (error) Prompts().ShowMessage(this, Caption(), Q(*error));
 }
 
-void Tfmain::ConfigSaveFilesMnItmClick() {
-  if (saveForm_ == nullptr || !ConfirmPendingEdits(true)) return;
+void Tfmain::ConfigSaveFilesMnItmClick() { SaveConfiguration(); }
+
+bool Tfmain::SaveConfiguration() {
+  if (saveForm_ == nullptr || !ConfirmPendingEdits(true, TEditsPlace::Save)) return false;
   ApplyDialogLanguage(saveForm_, TIniFile::FromFile(CurrentLanguageFile()), "SaveConfForm");
-  saveForm_->Open();
+  if (saveForm_->Open() != QDialog::Accepted) return false;
+  baseline_.Take(set_);
+  sentUnconfirmed_ = false;
+  return true;
 }
 
 void Tfmain::savelogbtnClick() {
@@ -353,12 +416,14 @@ void Tfmain::AboutMnItmClick() {
 // --- Closing ---
 
 void Tfmain::clsbtnClick() {
+  const QString caption = windowTitle();
   setWindowTitle(QString::fromUtf8(kCaption));
-  close();
+  // The user stayed: the caption still names what is loaded.
+  if (!close()) setWindowTitle(caption);
 }
 
 void Tfmain::closeEvent(QCloseEvent* event) {
-  if (!ConfirmPendingEdits()) {
+  if (!ConfirmLeavingConfiguration(TEditsPlace::Exit)) {
     event->ignore();
     return;
   }
@@ -380,6 +445,7 @@ void Tfmain::FormDestroy() {
   // The thread first, while everything it could still hand over to exists.
   TimeoutTimer->stop();
   StopReceiver();
+  if (debugLogInstalled_) InstallDebugLogSink(nullptr);
   ClearEditor();
   set_.FreeConfiguration();
   exchange_.reset();
@@ -428,7 +494,15 @@ void Tfmain::ShowStatusPanel(const protocol::TStatusPanel& panel) {
   ui_->Panel4->setVisible(panel.visible);
   if (panel.visible) ui_->Panel4->raise();
   if (panel.loginBoxVisible) ui_->Edit1->setFocus();
+  SetConfigurationCommandsEnabled(!panel.loginBoxVisible);
   ArmTimeoutTimer();
+}
+
+void Tfmain::SetConfigurationCommandsEnabled(bool enabled) {
+  ui_->ConfigLoadFilesMnItm->menuAction()->setEnabled(enabled);
+  ui_->LoadFilesMnItm->setEnabled(enabled);
+  ui_->LoadFileMnItm->setEnabled(enabled);
+  ui_->ConfigCloseMnItm->setEnabled(enabled);
 }
 
 void Tfmain::SetStatusBarText(int panel, const std::string& text) {
@@ -490,7 +564,14 @@ void Tfmain::ClearEditor() {
   }
 }
 
-void Tfmain::BuildTree(TYAMLFile& file) { tree_->BuildTree(file); }
+void Tfmain::BuildTree(TYAMLFile& file) {
+  tree_->BuildTree(file);
+  // Every load builds the tree of each file it read: what is loaded now is
+  // what changes are counted against.
+  deviceConfiguration_ = !localLoad_;
+  baseline_.Take(set_);
+  sentUnconfirmed_ = false;
+}
 
 void Tfmain::RebuildTrees() {
   ClearEditor();
@@ -503,9 +584,13 @@ void Tfmain::ClearShownPath() { panel_->Reset(); }
 
 const std::string& Tfmain::ShownPath() const { return panel_->CurrentPath(); }
 
-bool Tfmain::ConfirmPendingEdits(bool refillOnDiscard) {
+bool Tfmain::ConfirmPendingEdits(bool refillOnDiscard, TEditsPlace place) {
   if (panel_ == nullptr || !panel_->HasPendingEdits()) return true;
-  switch (Prompts().AskPendingEdits(this, Caption(), Q(pendingEditsText_))) {
+  const std::string* question = &windowTexts_.PendingEditsNode;
+  if (place == TEditsPlace::Save) question = &windowTexts_.PendingEditsSave;
+  if (place == TEditsPlace::Exit) question = &windowTexts_.PendingEditsExit;
+  if (place == TEditsPlace::Leave) question = &windowTexts_.PendingEditsLeave;
+  switch (Prompts().AskPendingEdits(this, Caption(), Q(*question))) {
     case TPendingEditsAnswer::Apply:
       return panel_->BitBtn5Click() == 0;
     case TPendingEditsAnswer::Discard:
@@ -513,6 +598,32 @@ bool Tfmain::ConfirmPendingEdits(bool refillOnDiscard) {
       if (refillOnDiscard) panel_->ShowNodeInPanel(panel_->ShownTreeNode(), editor::TParamPanel::TShowMode::Full);
       return true;
     case TPendingEditsAnswer::Stay:
+      break;
+  }
+  return false;
+}
+
+bool Tfmain::HasUnsavedWork() const {
+  if (baseline_.Differs(set_)) return true;
+  // Sent, but the device refused it: the changes exist only here.
+  return sentUnconfirmed_ && !set_.Files().empty() && exchange_->ApplyStage() == protocol::TApplyStage::Failed;
+}
+
+bool Tfmain::ConfirmLeavingConfiguration(TEditsPlace place) {
+  if (!ConfirmPendingEdits(true, place)) return false;
+  if (!HasUnsavedWork()) return true;
+  const bool canSend = DeviceConfigurationLoaded() && ui_->savebtn->isEnabled();
+  const QString send = canSend ? Q(windowTexts_.UnsavedWorkSend) : QString();
+  switch (Prompts().AskUnsavedWork(this, Caption(), Q(windowTexts_.UnsavedWorkQuestion), send)) {
+    case TUnsavedWorkAnswer::Send:
+      // The window stays to show what the device answers.
+      if (canSend) SendConfiguration();
+      return false;
+    case TUnsavedWorkAnswer::Save:
+      return SaveConfiguration();
+    case TUnsavedWorkAnswer::Discard:
+      return true;
+    case TUnsavedWorkAnswer::Stay:
       break;
   }
   return false;

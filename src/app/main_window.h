@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/configuration_baseline.h"
 #include "app/user_prompts.h"
+#include "app/window_texts.h"
 #include "editor/object_requests.h"
 #include "protocol/configuration_set.h"
 #include "protocol/configuration_view.h"
@@ -45,6 +47,7 @@ class TQtMainThreadExecutor;
 class TSaveConfForm;
 class TFeditList;
 class TLanguageMenu;
+class TQtTranslations;
 class TRenameFrame;
 
 // What the program start decides; tests choose their own.
@@ -120,11 +123,24 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   void RebuildTrees();
   editor::TConfigTree& Tree() { return *tree_; }
   editor::TParamPanel& Panel() { return *panel_; }
+  // Where the panel's unapplied edits would be dropped; the question is
+  // worded for each place.
+  enum class TEditsPlace { Node, Save, Exit, Leave };
   // Before something drops the panel's unapplied edits: asks whether to
   // apply them, discard them or stay. False when the user stays (or an
   // apply failed validation). With `refillOnDiscard` the panel shows the
   // model again after a discard, for commands that leave the node shown.
-  bool ConfirmPendingEdits(bool refillOnDiscard = false);
+  bool ConfirmPendingEdits(bool refillOnDiscard = false, TEditsPlace place = TEditsPlace::Node);
+  // Before the configuration is closed or replaced (Exit, a load, a
+  // download): the panel's edits first, then changes that were neither sent
+  // nor saved (send, save, discard or stay). True when it may go.
+  bool ConfirmLeavingConfiguration(TEditsPlace place);
+  // Whether the configuration holds changes not sent to the device it came
+  // from nor saved since it was loaded.
+  bool HasUnsavedWork() const;
+  // Whether what is loaded is the package of the device being worked with,
+  // not a folder or project loaded or a configuration closed since.
+  bool DeviceConfigurationLoaded() const;
 
   // --- Structure of the configuration (main_window_objects.cpp) ---
   // Shows a menu built at run time; the default pops it up at the mouse.
@@ -170,6 +186,16 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   void StopReceiver();
   void ShowTreeNode(QTreeWidgetItem* node);
   QString Caption() const;
+  // Downloads from the device of that identifier, looked up again in the
+  // list: the questions before it run an event loop that may refill it.
+  void DownloadFrom(const std::string& deviceId, bool fromMenu);
+  // Close and the load items: nothing may replace the configuration while
+  // the login box waits to send it.
+  void SetConfigurationCommandsEnabled(bool enabled);
+  void SendConfiguration();
+  // The save dialog; true when it saved.
+  bool SaveConfiguration();
+  void InstallDebugLog();
 
   TWindowSettings settings_;
   std::unique_ptr<Ui::Tfmain> ui_;
@@ -182,7 +208,15 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   TLanguageMenu* languageMenu_ = nullptr;  // owned by ComboBox1
   editor::TConfigTree* tree_ = nullptr;    // owned by TreeView1
   editor::TParamPanel* panel_ = nullptr;   // owned by the window
-  std::string pendingEditsText_;
+  TWindowTexts windowTexts_;
+  std::unique_ptr<TQtTranslations> qtTranslations_;
+  TConfigurationBaseline baseline_;
+  // The changes were sent, but the device has not confirmed them yet.
+  bool sentUnconfirmed_ = false;
+  bool deviceConfiguration_ = false;
+  // Set while the window itself loads a folder or a project.
+  bool localLoad_ = false;
+  bool debugLogInstalled_ = false;
   protocol::TExchangeTexts texts_;         // the "Messages" of the current language
 
   TFeditList* editList_ = nullptr;

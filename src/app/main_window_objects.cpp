@@ -160,7 +160,13 @@ std::int32_t Tfmain::AddObject(const editor::TDoAddParamS& request) {
   TConfigValidator* validator = set_.Validator();
   if (file == nullptr || validator == nullptr) return 1;
   const editor::TObjectEditResult result = editor::AddObject(*file, *validator, addPath_, request);
-  if (!result.Message.empty()) ShowValidationError(result.Message);
+  if (!result.Message.empty()) {
+    ShowValidationError(result.Message);
+  } else if (result.Errors != 0 && !result.Attempted &&
+             editor::PathExists(*file, editor::ChildPath(addPath_, request.MenuName))) {
+    // Refused before anything changed: without a box the click would seem lost.
+    ShowValidationError(windowTexts_.ObjectExists + request.MenuName);
+  }
   if (result.Attempted) {
     ui_->ScrollBox1->hide();
     RebuildTrees();

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zkv::app {
 
@@ -33,6 +34,21 @@ TPendingEditsAnswer TDialogPrompts::AskPendingEdits(QWidget* parent, const QStri
   if (answer == QMessageBox::Apply) return TPendingEditsAnswer::Apply;
   if (answer == QMessageBox::Discard) return TPendingEditsAnswer::Discard;
   return TPendingEditsAnswer::Stay;
+}
+
+TUnsavedWorkAnswer TDialogPrompts::AskUnsavedWork(QWidget* parent, const QString& title, const QString& text,
+                                                  const QString& sendCaption) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                  parent);
+  QPushButton* send = sendCaption.isEmpty() ? nullptr : box.addButton(sendCaption, QMessageBox::AcceptRole);
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (send != nullptr && clicked == send) return TUnsavedWorkAnswer::Send;
+  if (clicked == box.button(QMessageBox::Save)) return TUnsavedWorkAnswer::Save;
+  if (clicked == box.button(QMessageBox::Discard)) return TUnsavedWorkAnswer::Discard;
+  return TUnsavedWorkAnswer::Stay;
 }
 
 }  // namespace zkv::app

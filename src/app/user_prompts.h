@@ -11,6 +11,8 @@ namespace zkv::app {
 
 // What to do with edits the parameter panel has not applied yet.
 enum class TPendingEditsAnswer { Apply, Discard, Stay };
+// What to do with applied changes that were neither sent nor saved.
+enum class TUnsavedWorkAnswer { Send, Save, Discard, Stay };
 
 class IUserPrompts {
  public:
@@ -28,6 +30,10 @@ class IUserPrompts {
   virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
   // Asks before unapplied edits would be dropped; closing the box is Stay.
   virtual TPendingEditsAnswer AskPendingEdits(QWidget* parent, const QString& title, const QString& text) = 0;
+  // Asks before applied changes would be dropped; closing the box is Stay.
+  // An empty `sendCaption` offers no Send: there is no device to send to.
+  virtual TUnsavedWorkAnswer AskUnsavedWork(QWidget* parent, const QString& title, const QString& text,
+                                            const QString& sendCaption) = 0;
 };
 
 class TDialogPrompts : public IUserPrompts {
@@ -38,6 +44,8 @@ class TDialogPrompts : public IUserPrompts {
   QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filters) override;
   void ShowError(QWidget* parent, const QString& title, const QString& text) override;
   TPendingEditsAnswer AskPendingEdits(QWidget* parent, const QString& title, const QString& text) override;
+  TUnsavedWorkAnswer AskUnsavedWork(QWidget* parent, const QString& title, const QString& text,
+                                    const QString& sendCaption) override;
 };
 
 }  // namespace zkv::app

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/language.h"
+#include "app/window_texts.h"
 
 namespace zkv::app {
 namespace {
@@ -218,6 +219,7 @@ TEST(EnglishLanguageFileTest, TranslatesEveryKey) {
     }
   }
   for (const TMessageRow& row : MessageTexts()) expectTranslated(kMessagesSection, row.key);
+  for (const TWindowTextRow& row : WindowTextRows()) expectTranslated(kMessagesSection, row.key);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -173,7 +174,9 @@ TEST_F(ObjectCommandsTest, AddObjectThroughTheListEditor) {
 
   SaveList("12", {"10.0.0.20", "1500"});
   EXPECT_TRUE(editList->isVisible());
-  EXPECT_EQ(prompts.errors.size(), 1) << "a taken name is told in the debug log only";
+  ASSERT_EQ(prompts.errors.size(), 2) << "a taken name is told, not only logged";
+  EXPECT_EQ(prompts.errors.back(), QString::fromUtf8("Объект с таким именем уже существует: vlan12"));
+  EXPECT_EQ(prompts.errorTitles.back(), "Validation error");
   EXPECT_EQ(log, (Strings{"Errors:", "lans:vlan20:mtu out of range", "Errors:", "Parameter already exists"}));
 
   for (const char* name : {"", "2:0"}) {
@@ -361,6 +364,79 @@ TEST(DemoObjects, AddAVlanThroughTheListEditor) {
   EXPECT_EQ(network.GetValue("interfaces:eth0:vlans:vlan30:id"), "30");
   EXPECT_EQ(tree->findItems("VLAN 30", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
   InstallScriptHost(nullptr);
+}
+
+// The window's own debug log, without a sink of the test's: what scripts,
+// the script host and the object commands write reaches Memo1.
+class WindowDebugLogTest : public ::testing::Test {
+ protected:
+  WindowDebugLogTest() {
+    fs::create_directories(folder.Path() / "app");
+    fs::create_directories(folder.Path() / "conf");
+    folder.Write("app/options.conf", "[Interface]\nDebugIsOn=1\n");
+    folder.Write("conf/configurator.yaml", kRules);
+    folder.Write("conf/network.yaml", kConfig);
+    TWindowSettings settings;
+    settings.appDir = folder.Path() / "app";
+    settings.workingFolder = folder.Path() / "app";
+    settings.port = 0;
+    settings.prompts = &prompts;
+    window = std::make_unique<Tfmain>(settings);
+    editList = std::make_unique<TFeditList>(window.get());
+    window->SetDialogs(editList.get(), nullptr);
+    window->SetPopup([](QMenu&) {});
+    prompts.folders = {QString::fromStdString((folder.Path() / "conf").string())};
+    window->findChild<QAction*>("LoadFilesMnItm")->trigger();
+  }
+  ~WindowDebugLogTest() override {
+    editList.reset();
+    window.reset();
+  }
+  QStringList LogLines() const {
+    return window->findChild<QPlainTextEdit*>("Memo1")->toPlainText().split(QLatin1Char('\n'));
+  }
+
+  zkv::test::TTempFolder folder;
+  test::TRecordingPrompts prompts;
+  std::unique_ptr<Tfmain> window;
+  std::unique_ptr<TFeditList> editList;
+};
+
+TEST_F(WindowDebugLogTest, ScriptsAndObjectCommandsWriteIntoTheWindowsLog) {
+  ASSERT_TRUE(window->DebugIsOn());
+  // A script's own line, and the script host's lines about the run.
+  TYAMLFile& config = *window->Configuration().Files().front();
+  std::string returned;
+  TScriptProcessorParams params;
+  params.Executor = TText("Configurator");
+  TScriptHost::Instance().RunScript(window->Configuration().Rules(), &config, config.FindNode("lans:vlan12"),
+                                    "begin WriteDebugLog('from the script'); end.", params, returned, nullptr);
+  EXPECT_TRUE(LogLines().contains("from the script")) << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(LogLines().contains("Script Executor: Configurator")) << LogLines().join('\n').toStdString();
+
+  // A taken name: the lines of the refusal, and a box for the user.
+  const auto found = window->findChild<QTreeWidget*>("TreeView1")->findItems("lans", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  window->findChild<QTreeWidget*>("TreeView1")->setCurrentItem(found.front());
+  window->BitBtn7Click();
+  window->PopupMenu1()->findChild<QAction*>("addvlan_DOLLAR_INT_BRACKETOPEN_1_DOT__DOT_4094_BRACKETCLOSE_")->trigger();
+  ASSERT_TRUE(editList->isVisible());
+  editList->NameEdit()->setText("12");
+  QTest::mouseClick(editList->findChild<QPushButton*>("btnSaveList"), Qt::LeftButton);
+  const QStringList lines = LogLines();
+  const auto errors = lines.lastIndexOf("Errors:");
+  ASSERT_GE(errors, 0) << lines.join('\n').toStdString();
+  ASSERT_LT(errors + 1, lines.size());
+  EXPECT_EQ(lines[errors + 1], "Parameter already exists");
+  EXPECT_EQ(prompts.errors, QStringList{QString::fromUtf8("Объект с таким именем уже существует: vlan12")});
+}
+
+TEST_F(WindowDebugLogTest, TheLogSinkGoesWithTheWindow) {
+  editList.reset();
+  window.reset();
+  // Written after the window is gone: nothing may reach a freed log.
+  WriteDebugLog("after the window");
+  EXPECT_FALSE(DebugLogEnabled());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "app/user_prompts.h"
 
@@ -32,9 +33,20 @@ class TRecordingPrompts : public IUserPrompts {
   }
   TPendingEditsAnswer AskPendingEdits(QWidget*, const QString&, const QString& text) override {
     pendingQuestions.append(text);
+    if (whilePendingQuestion) whilePendingQuestion();
     if (pendingAnswers.empty()) return TPendingEditsAnswer::Stay;
     const TPendingEditsAnswer answer = pendingAnswers.front();
     pendingAnswers.pop_front();
+    return answer;
+  }
+
+  TUnsavedWorkAnswer AskUnsavedWork(QWidget*, const QString&, const QString& text,
+                                    const QString& sendCaption) override {
+    unsavedQuestions.append(text);
+    sendCaptions.append(sendCaption);
+    if (unsavedAnswers.empty()) return TUnsavedWorkAnswer::Stay;
+    const TUnsavedWorkAnswer answer = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
     return answer;
   }
 
@@ -48,6 +60,12 @@ class TRecordingPrompts : public IUserPrompts {
   QStringList errors;
   std::deque<TPendingEditsAnswer> pendingAnswers;
   QStringList pendingQuestions;
+  std::deque<TUnsavedWorkAnswer> unsavedAnswers;
+  QStringList unsavedQuestions;
+  QStringList sendCaptions;  // empty where Send was not offered
+  // Runs while a question about pending edits is open, as the event loop of
+  // a real modal box would run whatever arrives meanwhile.
+  std::function<void()> whilePendingQuestion;
   QString lastFilters;
 
  private:

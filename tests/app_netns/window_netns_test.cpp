@@ -15,11 +15,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +30,7 @@
 #include "../app/recording_prompts.h"
 #include "../netns/netns_test_util.h"
 #include "app/main_window.h"
+#include "editor/config_tree.h"
 
 namespace zkv::app {
 namespace {
@@ -276,6 +279,171 @@ TEST_F(WindowNetnsTest, EachDeviceCommandOfTheMenuIsSentOnce) {
     EXPECT_NE(log.find(heard), std::string::npos) << heard;
     EXPECT_EQ(log.find(heard), log.rfind(heard)) << heard;
   }
+}
+
+std::string ReadDeviceFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The editor's helpers the tests below share.
+class WindowWorkNetnsTest : public WindowNetnsTest {
+ protected:
+  // Discover until `count` devices are listed, then download from row `row`.
+  void DownloadFromRow(int count, int row) {
+    Find<QPushButton>("rfrshbtn")->click();
+    ASSERT_TRUE(WaitFor([&] { return List()->topLevelItemCount() == count; }));
+    window->ListView1DblClick(List()->topLevelItem(row));
+    ASSERT_TRUE(WaitFor([&] { return window->Exchange().DownloadStage() == protocol::TDownloadStage::Loaded; }))
+        << prompts.messages.join('\n').toStdString();
+  }
+  QLineEdit* ShowMtu() {
+    const editor::TCatTreeMap* entry = window->Tree().FindMapByPath("interfaces:eth0");
+    if (entry == nullptr) return nullptr;
+    Find<QTreeWidget>("TreeView1")->setCurrentItem(entry->TreeNode);
+    return Find<QScrollArea>("ScrollBox1")->widget()->findChild<QLineEdit*>(QStringLiteral("mtu"));
+  }
+  // A device record as a device answers a discovery.
+  void ListDevice(const std::string& mac) {
+    window->Dispatcher().DispatchMessage(
+        window->Transport().InstanceId() + "%ZKV-LM-D_mac-" + mac + "^4100^1.0^zkv-device^False", "127.0.0.1");
+  }
+};
+
+TEST_F(WindowWorkNetnsTest, TheDeviceListMayChangeWhileAQuestionIsOpen) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice({"--count", "3"});
+  TRecordingWindow& w = Open();
+  DownloadFromRow(3, 0);
+  const std::string first = std::string(kDevice);
+  ASSERT_EQ(w.Exchange().DeviceId(), first);
+
+  struct Case {
+    const char* name;
+    bool fromMenu;
+    std::vector<std::string> relisted;  // the list while the question is open
+    std::string downloaded;             // empty: nothing asked of any device
+  };
+  const Case cases[] = {
+      {"double-click, list emptied", false, {}, ""},
+      {"menu, list emptied", true, {}, ""},
+      {"double-click, the device listed first", false, {"02:00:00:00:00:03"}, "ZKV-LM-D_mac-02:00:00:00:00:03"},
+      {"menu, the list in another order", true, {"02:00:00:00:00:03", "02:00:00:00:00:02", "02:00:00:00:00:01"},
+       "ZKV-LM-D_mac-02:00:00:00:00:03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (List()->topLevelItemCount() != 3) {
+      Find<QPushButton>("rfrshbtn")->click();
+      ASSERT_TRUE(WaitFor([&] { return List()->topLevelItemCount() == 3; }));
+    }
+    const std::string before = w.Exchange().DeviceId();
+    QLineEdit* mtu = ShowMtu();
+    ASSERT_NE(mtu, nullptr);
+    mtu->setText("1400");
+    prompts.pendingAnswers = {TPendingEditsAnswer::Discard};
+    prompts.whilePendingQuestion = [&] {
+      w.Dispatcher().ClearDevices();
+      for (const std::string& mac : c.relisted) ListDevice(mac);
+    };
+    QTreeWidgetItem* third = List()->topLevelItem(2);
+    ASSERT_EQ(third->text(1), QStringLiteral("02:00:00:00:00:03"));
+    if (c.fromMenu) {
+      List()->setCurrentItem(third);
+      Find<QAction>("ConfigRecvFilesMnItm")->trigger();
+    } else {
+      w.ListView1DblClick(third);
+    }
+    prompts.whilePendingQuestion = nullptr;
+    if (c.downloaded.empty()) {
+      EXPECT_EQ(w.Exchange().DeviceId(), before);
+      EXPECT_EQ(w.Exchange().DownloadStage(), protocol::TDownloadStage::Loaded);
+    } else {
+      EXPECT_EQ(w.Exchange().DeviceId(), c.downloaded);
+      EXPECT_TRUE(WaitFor([&] { return w.Exchange().DownloadStage() == protocol::TDownloadStage::Loaded; }));
+    }
+  }
+}
+
+TEST_F(WindowWorkNetnsTest, NothingReplacesTheConfigurationUnderTheLoginBoxAndALateLoginSendsNothing) {
+  SKIP_OUTSIDE_NAMESPACE();
+  std::ofstream(root / "password") << "s3cret\n";
+  fs::create_directories(root / "other");
+  for (const auto& entry : fs::directory_iterator(device)) {
+    if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), root / "other" / entry.path().filename());
+  }
+  auto sim = StartDevice({"--auth", "admin:" + (root / "password").string(), "--verbose"});
+  const std::string deviceFile = ReadDeviceFile(device / "network.yaml");
+  TRecordingWindow& w = Open();
+
+  struct Case {
+    const char* name;
+    std::function<void()> replace;  // what a path around the disabled items would do
+  };
+  const Case cases[] = {
+      {"close", [&] { w.ConfigCloseMnItmClick(); }},
+      {"folder load",
+       [&] {
+         prompts.folders = {QString::fromStdString((root / "other").string())};
+         w.LoadFilesMnItmClick();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DownloadFromRow(1, 0);
+    Find<QPushButton>("savebtn")->click();
+    ASSERT_TRUE(Find<QGroupBox>("authgroupbox")->isVisible());
+    for (const char* item : {"ConfigCloseMnItm", "LoadFilesMnItm", "LoadFileMnItm"}) {
+      EXPECT_FALSE(Find<QAction>(item)->isEnabled()) << item;
+    }
+    EXPECT_FALSE(Find<QMenu>("ConfigLoadFilesMnItm")->menuAction()->isEnabled());
+
+    c.replace();
+    prompts.messages.clear();
+    QTest::keyClicks(Find<QLineEdit>("Edit1"), QStringLiteral("admin"));
+    QTest::keyClicks(Find<QLineEdit>("Edit2"), QStringLiteral("s3cret"));
+    Find<QPushButton>("authokbtn")->click();
+    EXPECT_EQ(prompts.messages,
+              QStringList{QString::fromUtf8("Загруженная конфигурация получена не с этого устройства: ничего не "
+                                            "отправлено.")});
+    EXPECT_NE(w.Exchange().ApplyStage(), protocol::TApplyStage::Sent);
+    EXPECT_FALSE(Find<QGroupBox>("authgroupbox")->isVisible());
+    EXPECT_TRUE(Find<QLineEdit>("Edit2")->text().isEmpty());
+    EXPECT_FALSE(Find<QPushButton>("savebtn")->isEnabled());
+    for (const char* item : {"ConfigCloseMnItm", "LoadFilesMnItm", "LoadFileMnItm"}) {
+      EXPECT_TRUE(Find<QAction>(item)->isEnabled()) << item;
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(sim->Err().find("%SetNetworkParams%"), std::string::npos) << sim->Err();
+    EXPECT_EQ(ReadDeviceFile(device / "network.yaml"), deviceFile);
+  }
+}
+
+TEST_F(WindowWorkNetnsTest, ExitWithUnsentChangesOffersToSendThem) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice();
+  TRecordingWindow& w = Open();
+  DownloadFromRow(1, 0);
+  QLineEdit* mtu = ShowMtu();
+  ASSERT_NE(mtu, nullptr);
+  mtu->setText("1400");
+  Find<QPushButton>("BitBtn5")->click();
+  ASSERT_EQ(w.Configuration().Files()[0]->GetValue("interfaces:eth0:mtu"), "1400");
+
+  prompts.unsavedAnswers = {TUnsavedWorkAnswer::Send};
+  Find<QPushButton>("clsbtn")->click();
+  ASSERT_EQ(prompts.unsavedQuestions.size(), 1);
+  EXPECT_EQ(prompts.sendCaptions, QStringList{QString::fromUtf8("Отправить")});
+  // The window stays to show how the device takes it.
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_TRUE(WaitFor([&] { return w.Exchange().ApplyStage() == protocol::TApplyStage::Applied; }))
+      << prompts.messages.join('\n').toStdString();
+  EXPECT_NE(ReadDeviceFile(device / "network.yaml").find("mtu: 1400"), std::string::npos);
+
+  // Applied: nothing is left to lose.
+  Find<QPushButton>("clsbtn")->click();
+  EXPECT_EQ(prompts.unsavedQuestions.size(), 1);
+  EXPECT_FALSE(w.isVisible());
 }
 
 }  // namespace

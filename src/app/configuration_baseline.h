@@ -1,0 +1,28 @@
+// TConfigurationBaseline: what the loaded configuration was when it last
+// matched something outside the window (as loaded or downloaded, as saved,
+// as sent), so that nothing the engineer changed since is dropped without
+// asking. It keeps each file's change count, never a pointer into the set.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zkv {
+class TConfigurationSet;
+}
+
+namespace zkv::app {
+
+class TConfigurationBaseline {
+ public:
+  // The configuration as it is now is the one outside the window.
+  void Take(const TConfigurationSet& set);
+  // Whether the configuration holds changes made since Take. An empty
+  // configuration holds none; a file added or removed since counts as one.
+  bool Differs(const TConfigurationSet& set) const;
+
+ private:
+  std::vector<std::uint64_t> changeCounts_;
+};
+
+}  // namespace zkv::app

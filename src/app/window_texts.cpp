@@ -1,0 +1,45 @@
+#include "app/window_texts.h"
+
+#include "app/language.h"
+
+namespace zkv::app {
+namespace {
+
+const TWindowTextRow kRows[] = {
+    {kPendingEditsKey,
+     "Изменённые параметры не применены. Применить их, отменить изменения или остаться на этом узле?",
+     &TWindowTexts::PendingEditsNode},
+    {"PendingEditsSaveQuestion",
+     "Изменённые параметры не применены. Применить их перед сохранением, отменить изменения или вернуться к "
+     "редактированию?",
+     &TWindowTexts::PendingEditsSave},
+    {"PendingEditsExitQuestion",
+     "Изменённые параметры не применены. Применить их перед выходом, отменить изменения или вернуться к "
+     "редактированию?",
+     &TWindowTexts::PendingEditsExit},
+    {"PendingEditsLeaveQuestion",
+     "Изменённые параметры не применены. Применить их, отменить изменения или вернуться к редактированию?",
+     &TWindowTexts::PendingEditsLeave},
+    {"UnsavedWorkQuestion",
+     "Изменения конфигурации не отправлены на устройство и не сохранены. Отправить конфигурацию на устройство, "
+     "сохранить её, отбросить изменения или вернуться к редактированию?",
+     &TWindowTexts::UnsavedWorkQuestion},
+    {"UnsavedWorkSend", "Отправить", &TWindowTexts::UnsavedWorkSend},
+    {"ObjectExists", "Объект с таким именем уже существует: ", &TWindowTexts::ObjectExists},
+    {"NotDeviceConfiguration",
+     "Загруженная конфигурация получена не с этого устройства: ничего не отправлено.",
+     &TWindowTexts::NotDeviceConfiguration},
+    {"Locale", "ru", &TWindowTexts::Locale},
+};
+
+}  // namespace
+
+std::span<const TWindowTextRow> WindowTextRows() { return kRows; }
+
+TWindowTexts ReadWindowTexts(const TIniFile& file) {
+  TWindowTexts texts;
+  for (const TWindowTextRow& row : kRows) texts.*row.text = file.ReadString(kMessagesSection, row.key, row.defaultText);
+  return texts;
+}
+
+}  // namespace zkv::app

@@ -1,0 +1,45 @@
+// TWindowTexts: the main window's own questions and notices (section
+// "Messages" of a language file), each with its key and Russian default, and
+// the locale whose translations Qt's own texts (the standard buttons) take.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/ini_file.h"
+
+namespace zkv::app {
+
+struct TWindowTexts {
+  // Unapplied edits of the parameter panel, asked where they would be lost:
+  // moving to another node, a save or Save and Apply, Exit, and a close or
+  // load that replaces the configuration.
+  std::string PendingEditsNode;
+  std::string PendingEditsSave;
+  std::string PendingEditsExit;
+  std::string PendingEditsLeave;
+  // Applied changes neither sent to the device nor saved, before Exit or a
+  // load or close would drop them; and the caption of the box's send button.
+  std::string UnsavedWorkQuestion;
+  std::string UnsavedWorkSend;
+  // An object whose name is already there was not added.
+  std::string ObjectExists;
+  // The login box was answered after the device's configuration had gone.
+  std::string NotDeviceConfiguration;
+  // "ru", "en", ...: Qt's translations for it are loaded ("en" needs none).
+  std::string Locale;
+};
+
+struct TWindowTextRow {
+  std::string_view key;
+  std::string_view defaultText;
+  std::string TWindowTexts::*text;
+};
+
+std::span<const TWindowTextRow> WindowTextRows();
+
+// Every text from section "Messages" of `file`, its default where missing.
+TWindowTexts ReadWindowTexts(const TIniFile& file);
+
+}  // namespace zkv::app
