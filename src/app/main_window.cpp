@@ -301,7 +301,8 @@ void Tfmain::SendConfiguration() {
 }
 
 bool Tfmain::DeviceConfigurationLoaded() const {
-  return deviceConfiguration_ && exchange_->DownloadStage() == protocol::TDownloadStage::Loaded && !set_.Files().empty();
+  return deviceConfiguration_ && exchange_->DownloadStage() == protocol::TDownloadStage::Loaded &&
+         !set_.Files().empty();
 }
 
 void Tfmain::authokbtnClick() {

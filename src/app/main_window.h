@@ -166,6 +166,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   protocol::TDeviceExchange& Exchange() { return *exchange_; }
   protocol::TDispatcher& Dispatcher() { return *dispatcher_; }
   protocol::TTransport& Transport() { return *transport_; }
+  protocol::TUDPReader& Reader() { return *reader_; }
   // Whether the receiving thread has stopped (after close).
   bool ReceiverStopped() const { return receiverStopped_; }
   const std::vector<QPixmap>& DeviceIcons() const { return ImageList1; }

@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTreeWidget>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,8 @@ class WindowNetnsTest : public ::testing::Test {
     settings.prompts = &prompts;
     window = std::make_unique<TRecordingWindow>(settings);
     window->show();
+    // Answers that come before the receiving thread listens are lost.
+    EXPECT_TRUE(window->Reader().WaitUntilListening(std::chrono::seconds(5)));
     return *window;
   }
 
