@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <unordered_map>
@@ -347,9 +348,29 @@ class TPosExpr final : public TBuiltinExpr {
     const TStrOperand sub(*args[0], ctx);
     const TStrOperand s(*args[1], ctx);
     if (sub->empty()) return 0;
-    ctx.CountScan(s->size(), pos);
-    const std::size_t at = s->find(*sub);
+    const std::size_t at = Find(*s, *sub, ctx, pos);
     return at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+  }
+
+ private:
+  // A pattern that almost matches everywhere costs a search the text's
+  // length times its own: hours for megabytes, in one statement. Each place
+  // tried counts as scanned, so the run can look at its clock meanwhile.
+  static std::size_t Find(std::string_view s, std::string_view sub, TRunContext& ctx, TSourcePos pos) {
+    if (sub.size() > s.size()) return std::string::npos;
+    const std::size_t last = s.size() - sub.size();
+    for (std::size_t from = 0; from <= last;) {
+      const void* hit = std::memchr(s.data() + from, sub.front(), last - from + 1);
+      if (hit == nullptr) {
+        ctx.CountScan(last - from + 1, pos);
+        break;
+      }
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - s.data());
+      ctx.CountScan(at - from + sub.size(), pos);
+      if (s.compare(at, sub.size(), sub) == 0) return at;
+      from = at + 1;
+    }
+    return std::string::npos;
   }
 };
 

@@ -148,3 +148,57 @@ TEST(RunTimeLimitTest, MegabyteCopiesInALoopEndInAboutTheTimeLimit) {
 
 }  // namespace
 }  // namespace zkv::pascal::test
+
+namespace zkv::pascal::test {
+namespace {
+
+// A search whose pattern almost matches at every place is one statement of
+// hours; it has to stop at the time limit too.
+TEST(RunTimeLimitTest, ASearchThatAlmostMatchesEverywhereEndsInAboutTheTimeLimit) {
+  TPascalLimits limits;
+  limits.maxRunTime = std::chrono::milliseconds(300);
+  const auto started = std::chrono::steady_clock::now();
+  const TScriptResult r = RunScript(
+      "var s, sub: string;\n"
+      "begin\n"
+      "  s := StringOfChar('a', 4 * 1024 * 1024); sub := StringOfChar('a', 2 * 1024 * 1024) + 'b';\n"
+      "  WriteDebugLog(IntToStr(Pos(sub, s)));\n"
+      "end.",
+      {}, limits);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_FALSE(r.ran);
+  EXPECT_EQ(r.error.text, "Time limit exceeded (300 ms)");
+  EXPECT_EQ(r.error.row, 4);
+  EXPECT_LT(took, std::chrono::seconds(3));
+}
+
+// The search that can stop between places finds what a plain one finds.
+TEST(PosTest, FindsTheFirstPlace) {
+  struct TPosCase {
+    std::string sub;
+    std::string s;
+  };
+  const std::string far = std::string(1 << 20, 'a') + "b" + std::string(5, 'a') + "b";
+  const std::string longPattern = "y" + std::string(600000, 'a') + "b";
+  const std::string withLong = std::string(1 << 20, 'x') + longPattern + "z";
+  const TPosCase cases[] = {
+      {"ab", far},        {"b", far},       {"aaaaab", far},    {"c", far},
+      {far, far},         {far + "a", far}, {longPattern, withLong}, {longPattern + "x", withLong},
+      {"abc", "xxabcabc"}, {"abc", "ab"},   {"", "abc"},        {"a", "a"},
+      {"aab", "aaab"},
+  };
+  for (const TPosCase& c : cases) {
+    TPascalEngine engine;
+    std::string output;
+    AddDebugLog(engine, output);
+    engine.RegisterFunction("function Sub: string;", [&c](TPascalCall& call) { call.ReturnString(c.sub); });
+    engine.RegisterFunction("function Text: string;", [&c](TPascalCall& call) { call.ReturnString(c.s); });
+    ASSERT_TRUE(engine.Compile("begin WriteDebugLog(IntToStr(Pos(Sub, Text))); end.")) << engine.Messages().front();
+    ASSERT_TRUE(engine.Run()) << engine.RuntimeError().text;
+    const std::size_t at = c.sub.empty() ? std::string::npos : c.s.find(c.sub);
+    EXPECT_EQ(output, std::to_string(at == std::string::npos ? 0 : at + 1)) << c.sub.substr(0, 10) << " in " << c.s.size();
+  }
+}
+
+}  // namespace
+}  // namespace zkv::pascal::test
