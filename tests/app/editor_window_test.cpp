@@ -218,7 +218,8 @@ TEST_F(EditorWindowTest, TheDemoIsWalkedEditedAppliedAndSavedAsFiles) {
     const editor::TCatTreeMap* entry = window->Tree().FindMapByTreeNode(item);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(window->ShownPath(), entry->Path.str());
-    EXPECT_EQ(Find<QLabel>("Label2")->text().toStdString(), entry->Path.str());
+    // The file's own node is named by the file.
+    EXPECT_EQ(Find<QLabel>("Label2")->text().toStdString(), entry->Path.empty() ? entry->FileName : entry->Path.str());
     EXPECT_EQ(window->Panel().ShownParamPaths().size(), window->Panel().Rows().size());
     withRows += window->Panel().Rows().empty() ? 0 : 1;
     for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));

@@ -86,7 +86,8 @@ class MainWindowTest : public ::testing::Test {
 
   // The demo's objects in file order (network, services, system), by their visible names.
   static QStringList DemoTopLevelCaptions() {
-    return QString::fromUtf8("Сетевые интерфейсы|Серверы верхнего уровня|Маршруты|Службы|Пользователи|"
+    // network.yaml stands for its parameters at the left margin (dns, search_domains).
+    return QString::fromUtf8("network.yaml|Сетевые интерфейсы|Серверы верхнего уровня|Маршруты|Службы|Пользователи|"
                              "Общие настройки|Синхронизация времени|Журнал")
         .split('|');
   }
@@ -413,6 +414,7 @@ TEST_F(MainWindowTest, TheDemoTreeShowsObjectsAndListItemsAndARebuildStartsOver)
   prompts.folders = {QString::fromStdString(DemoFolder().string())};
   Find<QAction>("LoadFilesMnItm")->trigger();
   const std::string outline =
+      "network.yaml\n"
       "Сетевые интерфейсы\n"
       "  Порт ETH0 (станционная шина)\n"
       "    Виртуальные сети\n"
@@ -420,6 +422,9 @@ TEST_F(MainWindowTest, TheDemoTreeShowsObjectsAndListItemsAndARebuildStartsOver)
       "      VLAN 20\n"
       "  Порт ETH1 (шина процесса)\n"
       "Серверы верхнего уровня\n"
+      "  - name: scada-main\n"
+      "  - name: scada-backup\n"
+      "  - name: historian\n"
       "Маршруты\n"
       "  Статические маршруты\n"
       "  - destination: 10.30.0.0/16\n"
@@ -429,19 +434,21 @@ TEST_F(MainWindowTest, TheDemoTreeShowsObjectsAndListItemsAndARebuildStartsOver)
       "  Modbus TCP\n"
       "  Агент SNMP\n"
       "Пользователи\n"
+      "  - login: admin\n"
+      "  - login: operator\n"
       "Общие настройки\n"
       "Синхронизация времени\n"
       "Журнал\n"
       "  targets\n";
   EXPECT_EQ(Outline(), outline);
   auto* tree = Find<QTreeWidget>("TreeView1");
-  EXPECT_FALSE(tree->topLevelItem(0)->icon(0).isNull());
+  EXPECT_FALSE(tree->topLevelItem(1)->icon(0).isNull());
   EXPECT_EQ(tree->iconSize(), QSize(24, 24));
   EXPECT_EQ(tree->currentItem(), nullptr);
   EXPECT_FALSE(w.TreeIsEmpty());
 
   tree->expandAll();
-  tree->setCurrentItem(tree->topLevelItem(2)->child(1));
+  tree->setCurrentItem(tree->topLevelItem(3)->child(1));
   for (const char* name : {"BitBtn4", "BitBtn5", "BitBtn7", "BitBtn8", "BitBtn9"}) {
     Find<QPushButton>(name)->setEnabled(true);
   }

@@ -441,3 +441,32 @@ TEST_F(WindowDebugLogTest, TheLogSinkGoesWithTheWindow) {
 
 }  // namespace
 }  // namespace zkv::app
+
+namespace zkv::app {
+namespace {
+
+// The demo's static routes are list items whose members are not required:
+// their "-" deletes a member, and the redraw that follows, like every later
+// one, must not meet it again.
+TEST_F(ObjectCommandsTest, DeletingAListItemsMemberWithItsRowButton) {
+  prompts.folders = {QString::fromStdString(std::string(ZKV_SOURCE_DIR) + "/examples/demo")};
+  window->findChild<QAction*>("LoadFilesMnItm")->trigger();
+  Select("- destination: 10.30.0.0/16");
+  const auto& rows = window->Panel().Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  const std::string via = rows[1].Path;
+  ASSERT_NE(rows[1].DeleteButton, nullptr);
+  QTest::mouseClick(rows[1].DeleteButton, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  Settle();
+  const TYAMLFile& network = *window->Configuration().Files().front();
+  EXPECT_EQ(network.FindNode(via), nullptr);
+  ASSERT_EQ(window->Panel().Rows().size(), 1u);
+  Select("Статические маршруты");
+  Select("- destination: 10.30.0.0/16");
+  EXPECT_EQ(window->Panel().Rows().size(), 1u);
+  EXPECT_EQ(window->Panel().Rows()[0].Path.rfind("routes:static:destination(", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zkv::app
