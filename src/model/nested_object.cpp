@@ -18,6 +18,7 @@ thread_local int t_freeDepth = 0;
 }  // namespace
 
 static_assert(pool::Fits(sizeof(TCatYAMLNestedObject)));
+static_assert(sizeof(TCatYAMLNestedObject) <= 88, "a node grew: the bit fields no longer share one word");
 static_assert(pool::Fits(sizeof(TCatRuleData)));
 
 void* TCatRuleData::operator new(std::size_t size) { return pool::Allocate(size); }

@@ -79,6 +79,14 @@ struct TCatYAMLNestedObject {
   bool ReadOnly : 1 = false;
   bool Required : 1 = true;
   bool InCollection : 1 = false;
+  // Changed since the file was read: a save writes this node's line anew and
+  // every other line as it was read.
+  bool ValueEdited : 1 = false;
+  bool NameEdited : 1 = false;
+  // The line (from 1) the node's key was read from; 0 for a node added since,
+  // or one past kMaxSourceLine.
+  std::uint32_t SourceLine : 23 = 0;
+  static constexpr std::uint32_t kMaxSourceLine = (1u << 23) - 1;
   TCatObjects Children;
 
   // The rule and macro fields; all empty when none was set.

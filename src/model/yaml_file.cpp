@@ -109,6 +109,11 @@ void TYAMLFile::ForgetCollectionMembers(const TCatYAMLNestedObject& node) {
   }
 }
 
+void TYAMLFile::KeepSource(std::string bytes, std::string_view text) {
+  source_.Keep(std::move(bytes), text);
+  sourceFresh_ = true;
+}
+
 void TYAMLFile::SetNames(const std::string& fileName, const std::string& directory) {
   fileName_ = fileName;
   directory_ = directory;
@@ -118,7 +123,9 @@ std::int32_t TYAMLFile::LoadFromFile(const std::string& fileName) {
   std::string bytes;
   if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) return -1;
   Clear();
-  lines_ = TTextLines::Split(DecodeFileBytes(std::move(bytes)));
+  std::string text = DecodeFileBytes(bytes);
+  KeepSource(std::move(bytes), text);
+  lines_ = TTextLines::Split(std::move(text));
   if (Parse() == 0) return -2;
   SetNames(NamePart(fileName), DirectoryPart(fileName));
   return 0;
@@ -128,7 +135,9 @@ std::int32_t TYAMLFile::LoadFromFileWithRules(const std::string& fileName, TYAML
   std::string bytes;
   if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) return -3;
   Clear();
-  lines_ = TTextLines::Split(DecodeFileBytes(std::move(bytes)));
+  std::string text = DecodeFileBytes(bytes);
+  KeepSource(std::move(bytes), text);
+  lines_ = TTextLines::Split(std::move(text));
   if (rules == nullptr) return -2;
   SetNames(NamePart(fileName), DirectoryPart(fileName));
   rules_ = rules;
@@ -137,6 +146,7 @@ std::int32_t TYAMLFile::LoadFromFileWithRules(const std::string& fileName, TYAML
 
 std::int32_t TYAMLFile::LoadFromText(std::string_view text, const std::string& name) {
   Clear();
+  KeepSource(std::string(text), text);
   lines_ = TTextLines::Split(text);
   SetNames(name, name);
   return Parse() == 0 ? -1 : 0;
@@ -146,7 +156,8 @@ std::int32_t TYAMLFile::LoadFromStream(std::istream& stream, const FileRecordHea
   std::string text;
   if (!ReadExactly(stream, header.TextLength, text)) return -5;
   Clear();
-  lines_ = TTextLines::Split(text);
+  KeepSource(text, text);
+  lines_ = TTextLines::Split(std::move(text));
   if (Parse() == 0) return -1;
   SetNames(header.FileName, header.Directory);
   return 0;
@@ -160,7 +171,8 @@ std::int32_t TYAMLFile::LoadFromStreamWithRules(std::istream& stream, TYAMLFile*
   Clear();
   rules_ = rules;
   SetNames(header.FileName, header.Directory);
-  lines_ = TTextLines::Split(text);
+  KeepSource(text, text);
+  lines_ = TTextLines::Split(std::move(text));
   return Parse() == 0 ? -1 : 0;
 }
 
@@ -169,6 +181,10 @@ std::int32_t TYAMLFile::Parse() {
   const TScriptOperation operation;
   ++changeCount_;
   ++structureGeneration_;
+  // Lines set by hand and parsed again are not the bytes kept by the last load.
+  if (!sourceFresh_) source_.Drop();
+  sourceFresh_ = false;
+  deletedSourceLines_.clear();
   roots_ = TCatObjects();
   trailing_.clear();
   keptLines_.clear();
@@ -180,7 +196,10 @@ std::int32_t TYAMLFile::Parse() {
     ~DropMemo() { memo.reset(); }
   } dropMemo{readMemo_};
   TYAMLReader reader(*this);
-  return reader.Run();
+  const std::int32_t roots = reader.Run();
+  sourceChangeCount_ = changeCount_;
+  sourceNumbered_ = lines_.size() < TCatYAMLNestedObject::kMaxSourceLine;
+  return roots;
 }
 
 std::string TYAMLFile::GetText() const { return lines_.JoinedByCrLf(); }
@@ -267,6 +286,7 @@ std::int32_t TYAMLFile::DeleteNode(std::string_view path) {
   if (child == nullptr || !BeginStructureChange()) return -1;
   // A list item's members are listed apart from the tree: none may outlive its node.
   ForgetCollectionMembers(*child);
+  if (child->SourceLine != 0) deletedSourceLines_.push_back(static_cast<std::int32_t>(child->SourceLine - 1));
   parent->Children.RemoveAt(static_cast<std::size_t>(parent->Children.IndexOf(child)));
 
   // The entries are those of the node removed, named as the file spells them:
@@ -307,8 +327,15 @@ std::int32_t TYAMLFile::EditNode(std::string_view path, const std::optional<std:
   if (newValue) {
     node->Value = RemoveDoubleQuotes(*newValue);
     node->RawValue = *newValue;
+    node->ValueEdited = true;
+    // A block keeps its value as the reader gives it: the text below the header.
+    const std::size_t headerEnd = newValue->find("\r\n");
+    if (node->IsBlock && headerEnd != std::string::npos && (newValue->front() == '|' || newValue->front() == '>')) {
+      node->Value = newValue->substr(headerEnd + 2);
+    }
   }
   if (newName) {
+    node->NameEdited = true;
     const auto colon = path.rfind(':');
     // A root has no parent part: its new path is the new name alone.
     const std::string newPath =

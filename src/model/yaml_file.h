@@ -21,6 +21,7 @@
 #include "model/nested_object.h"
 #include "model/rule_walk_memo.h"
 #include "model/script_host_interface.h"
+#include "model/source_text.h"
 #include "model/text.h"
 #include "model/text_lines.h"
 #include "model/yaml_collection.h"
@@ -64,6 +65,17 @@ class TYAMLFile {
   std::size_t RecordSize() const noexcept;
   // The text of Lines(), lines joined by CR LF.
   std::string GetText() const;
+  // The bytes a save writes: for a file read from bytes, those bytes with the
+  // lines of changed, added and removed nodes written anew in the file's own
+  // style (a file nobody changed comes back byte for byte); for a file built
+  // in the tool, the generated text with CR LF line ends. Leaves Lines() generated
+  // only in that second case.
+  std::string PreservedText();
+  // Writes PreservedText() to the file, replacing it only once wholly written.
+  // File-system errors throw std::system_error.
+  void SavePreservedText(const std::string& fileName);
+  // Whether PreservedText() gives back bytes a file was read from.
+  bool HasSourceText() const noexcept { return source_.Kept(); }
 
   // --- Lookup and change ---
   std::int32_t FindNode(std::string_view path, TCatYAMLNestedObject*& node) const;
@@ -146,6 +158,9 @@ class TYAMLFile {
   bool BeginStructureChange();
   // Takes `node` and every node below it out of the collections' member lists.
   void ForgetCollectionMembers(const TCatYAMLNestedObject& node);
+  // Keeps the bytes the next Parse reads, for PreservedText.
+  void KeepSource(std::string bytes, std::string_view text);
+  std::string PatchedSourceText() const;
 
   TTextLines lines_;
   TYAMLFile* rules_ = nullptr;
@@ -162,6 +177,11 @@ class TYAMLFile {
   // Set while a visible-name script runs: the caller is in the middle of
   // filling a node it holds, so the structure stays as it is until it returns.
   int structureHeld_ = 0;
+  TSourceText source_;
+  bool sourceFresh_ = false;            // kept by a load for the Parse that follows it
+  std::uint64_t sourceChangeCount_ = 0;  // ChangeCount() once the kept text was read
+  bool sourceNumbered_ = false;          // every line of it within a node's SourceLine
+  std::vector<std::int32_t> deletedSourceLines_;  // lines (from 0) of read nodes deleted since
   mutable std::unique_ptr<TMacroKeyCache> macroCache_;  // kept on a rules file for its users
   std::unique_ptr<TRuleWalkMemo> readMemo_;             // only while Parse runs
 };

@@ -25,6 +25,12 @@ std::int32_t DrawCollectionId() {
   return id;
 }
 
+void SetSourceLine(TCatYAMLNestedObject* node, std::size_t index) {
+  // Beyond the field's range a node counts as added: such a file is saved
+  // as generated once edited.
+  if (index < TCatYAMLNestedObject::kMaxSourceLine) node->SourceLine = static_cast<std::uint32_t>(index + 1) & TCatYAMLNestedObject::kMaxSourceLine;
+}
+
 std::size_t LeadingSpaces(std::string_view s) {
   std::size_t n = 0;
   while (n < s.size() && s[n] == ' ') ++n;
@@ -594,6 +600,7 @@ void TYAMLReader::ReadRootKey(std::size_t index, std::string_view content, std::
     return;
   }
   TCatYAMLNestedObject* root = NewRoot();
+  SetSourceLine(root, index);
   root->Name = content.substr(0, colon);
   const std::string_view valuePart = content.substr(colon + 1);
   root->RuleName = root->Name;
@@ -659,6 +666,7 @@ void TYAMLReader::ReadIndentedLine(std::size_t index, std::size_t indent) {
 
   auto owned = std::make_unique<TCatYAMLNestedObject>();
   TCatYAMLNestedObject* node = owned.get();
+  SetSourceLine(node, index);
   JoinCollection(node, indent);
   const std::string_view valuePart = content.substr(colon + 1);
   std::string_view key = content.substr(0, colon);

@@ -110,8 +110,8 @@ std::optional<std::string> TConfigurationSet::SaveAsFiles(const fs::path& folder
   if (auto error = CheckFileNames(names, rulesName)) return error;
 
   try {
-    for (const auto& file : files_) file->SaveToFile((folder / file->FileName()).string(), true);
-    if (saveRules) rules_->SaveToFile((folder / rulesName).string(), true);
+    for (const auto& file : files_) file->SavePreservedText((folder / file->FileName()).string());
+    if (saveRules) rules_->SavePreservedText((folder / rulesName).string());
   } catch (const std::system_error& e) {
     return std::string(e.what());
   }

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "model/atomic_file_write.h"
+#include "model/file_record.h"
+#include "model/yaml_file.h"
 #include "protocol/configuration_set.h"
 #include "protocol/icon_strip.h"
 #include "protocol/package_header.h"
@@ -16,24 +18,37 @@ void AppendHeader(std::string& out, const PackageHeader& header) {
   out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// Every text is generated first, so that the container is written into room
-// made once: a few megabytes copied as a stream grows would be copied again
-// at each doubling.
-std::size_t GenerateAll(TConfigurationSet& set, bool withRules) {
+// The texts a device or a project gets: each file as it was read, with only
+// the engineer's changes written anew (a device reads back what it wrote).
+// They are made first, so that the container is written into room made once:
+// a few megabytes copied as a stream grows would be copied again at each doubling.
+struct SavedTexts {
+  std::string rules;
+  std::vector<std::string> files;
   std::size_t size = PackageHeader::kSize;
+};
+
+SavedTexts SaveAll(TConfigurationSet& set, bool withRules) {
+  SavedTexts texts;
   if (withRules) {
-    set.Rules()->Generate();
-    size += set.Rules()->RecordSize();
+    texts.rules = set.Rules()->PreservedText();
+    texts.size += FileRecordHeader::kSize + texts.rules.size();
   }
+  texts.files.reserve(set.Files().size());
   for (const auto& file : set.Files()) {
-    file->Generate();
-    size += file->RecordSize();
+    texts.files.push_back(file->PreservedText());
+    texts.size += FileRecordHeader::kSize + texts.files.back().size();
   }
-  return size;
+  return texts;
 }
 
-void AppendFiles(std::string& out, TConfigurationSet& set) {
-  for (const auto& file : set.Files()) file->AppendRecord(out);
+void AppendRecord(std::string& out, const TYAMLFile& file, const std::string& text) {
+  AppendFileRecordHeader(out, file.FileName(), file.Directory(), text.size());
+  out.append(text);
+}
+
+void AppendFiles(std::string& out, TConfigurationSet& set, const SavedTexts& texts) {
+  for (std::size_t i = 0; i < set.Files().size(); ++i) AppendRecord(out, *set.Files()[i], texts.files[i]);
 }
 
 }  // namespace
@@ -45,10 +60,11 @@ std::string BuildPackage(TConfigurationSet& set, std::string_view instanceId, st
   header.RulesMarker = PackageHeader::kNoRules;
   header.Sender = std::string(instanceId);
   header.Recipient = std::string(deviceId);
+  const SavedTexts texts = SaveAll(set, false);
   std::string out;
-  out.reserve(GenerateAll(set, false));
+  out.reserve(texts.size);
   AppendHeader(out, header);
-  AppendFiles(out, set);
+  AppendFiles(out, set, texts);
   return out;
 }
 
@@ -61,11 +77,12 @@ std::string BuildProject(TConfigurationSet& set) {
   header.ImageCount = 1;
   header.RulesMarker = withRules ? PackageHeader::kRulesFollow : PackageHeader::kNoRules;
   const std::string_view picture = IconStripPng();
+  const SavedTexts texts = SaveAll(set, withRules);
   std::string out;
-  out.reserve(GenerateAll(set, withRules) + picture.size());
+  out.reserve(texts.size + picture.size());
   AppendHeader(out, header);
-  if (withRules) set.Rules()->AppendRecord(out);
-  AppendFiles(out, set);
+  if (withRules) AppendRecord(out, *set.Rules(), texts.rules);
+  AppendFiles(out, set, texts);
   out.append(picture);
   return out;
 }

@@ -104,10 +104,11 @@ TEST(ConfigurationSetLoading, SaveAsFilesReplacesFilesAndRules) {
   TConfigurationSet set;
   ASSERT_FALSE(set.LoadFolder(source.Path(), view));
   ASSERT_FALSE(set.SaveAsFiles(target.Path(), false));
-  EXPECT_EQ(target.Read("net.yaml"), "---\r\nnet: \r\n  mtu: 1500\r\n  ip: 10.0.0.1\r\n...\r\n");
+  // Written as read: nothing was edited.
+  EXPECT_EQ(target.Read("net.yaml"), kNetText);
   EXPECT_EQ(target.Read("configurator.yaml"), "old: rules\n");
   ASSERT_FALSE(set.SaveAsFiles(target.Path(), true));
-  EXPECT_EQ(target.Read("configurator.yaml").substr(0, 17), "---\r\nnet.yaml: \r\n");
+  EXPECT_EQ(target.Read("configurator.yaml"), kRulesText);
 
   const auto error = set.SaveAsFiles(target.Path() / "missing", false);
   ASSERT_TRUE(error);

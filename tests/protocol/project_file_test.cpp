@@ -17,10 +17,7 @@ namespace {
 
 std::vector<std::string> Texts(TConfigurationSet& set) {
   std::vector<std::string> texts;
-  for (const auto& f : set.Files()) {
-    f->Generate();
-    texts.push_back(f->GetText());
-  }
+  for (const auto& f : set.Files()) texts.push_back(f->PreservedText());
   return texts;
 }
 
