@@ -17,6 +17,7 @@
 
 #include "model/cat_macro.h"
 #include "model/file_record.h"
+#include "model/load_budget.h"
 #include "model/macro_keys.h"
 #include "model/nested_object.h"
 #include "model/rule_walk_memo.h"
@@ -126,6 +127,8 @@ class TYAMLFile {
   const std::vector<TMacrosParserHelper>& MacroKeys() const noexcept;
   // Counts every change of the tree or PathList; caches built from a file compare it.
   std::uint64_t ChangeCount() const noexcept { return changeCount_; }
+  // A budget the next loads are held to (see TLoadBudget); none by default.
+  void SetLoadBudget(TLoadBudget* budget) noexcept { loadBudget_ = budget; }
 
  private:
   friend class TYAMLReader;
@@ -151,6 +154,7 @@ class TYAMLFile {
   std::uint64_t changeCount_ = 0;
   mutable std::unique_ptr<TMacroKeyCache> macroCache_;  // kept on a rules file for its users
   std::unique_ptr<TRuleWalkMemo> readMemo_;             // only while Parse runs
+  TLoadBudget* loadBudget_ = nullptr;
 };
 
 }  // namespace zkv
