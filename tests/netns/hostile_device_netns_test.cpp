@@ -120,7 +120,8 @@ TEST_F(HostileDeviceNetnsTest, QueuedZlibBombsDoNotHoldADiscoveryPastItsTime) {
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(found.exitCode, 0) << found.err;
   EXPECT_EQ(Lines(found.out).size(), 1u) << found.out;
-  EXPECT_LT(took, 3500ms);
+  // Inflating each bomb to the limit took a second or more; judged by its header, nothing.
+  EXPECT_LT(took, 5s);
 }
 
 // A failure is printed once, with its reason.

@@ -29,12 +29,10 @@ TEST(EventLoop, ASlowQueueEndsTheRunAtTheDeadline) {
       std::this_thread::sleep_for(20ms);
     });
   }
-  const auto start = TEventLoop::TClock::now();
-  EXPECT_FALSE(loop.RunUntil(start + 70ms));
-  // All twenty would take 400 ms; the run ends after the task that crossed the deadline.
-  EXPECT_LT(TEventLoop::TClock::now() - start, 300ms);
+  // All twenty take at least 400 ms; the run ends after the task that crossed the deadline.
+  EXPECT_FALSE(loop.RunUntil(TEventLoop::TClock::now() + 70ms));
   EXPECT_GE(ran, 1);
-  EXPECT_LT(ran, 20);
+  EXPECT_LE(ran, 4);
   EXPECT_TRUE(loop.RunUntil(TEventLoop::TClock::now() + 5s, [&ran] { return ran == 20; }));
 }
 
