@@ -3,11 +3,13 @@
 #include <iostream>
 
 #include "cli/cli_loading.h"
+#include "cli/terminal_text.h"
 
 namespace zkv::cli {
 
 void TCliDeviceView::ShowStatusPanel(const protocol::TStatusPanel& panel) {
-  if (panel.visible && !panel.text.empty()) std::cerr << panel.text << "\n";
+  // An error stays for the command to print once, with its outcome.
+  if (panel.visible && !panel.text.empty() && !panel.isError) std::cerr << EscapeControls(panel.text) << "\n";
 }
 
 void TCliDeviceView::SetStatusBarText(int panel, const std::string& text) {
@@ -18,10 +20,13 @@ void TCliDeviceView::SetStatusBarText(int panel, const std::string& text) {
   }
 }
 
-void TCliDeviceView::ShowMessage(const std::string& text) { PrintError(text); }
+void TCliDeviceView::ShowMessage(const std::string& text) {
+  PrintError(text);
+  lastMessage_ = text;
+}
 
 void TCliDeviceView::WriteDebugLog(const std::string& line) {
-  if (verbose_) std::cerr << "log: " << line << "\n";
+  if (verbose_) std::cerr << "log: " << EscapeControls(line) << "\n";
 }
 
 }  // namespace zkv::cli

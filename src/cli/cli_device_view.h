@@ -21,12 +21,16 @@ class TCliDeviceView : public protocol::IDeviceView {
   void ShowMessage(const std::string& text) override;
   void WriteDebugLog(const std::string& line) override;
 
+  // The last message printed: a command does not print the same failure again.
+  const std::string& LastMessage() const { return lastMessage_; }
+
   // Set when the second status-bar panel reported an error (the listen error).
   bool Failed() const { return failed_; }
 
  private:
   bool verbose_;
   bool failed_ = false;
+  std::string lastMessage_;
 };
 
 }  // namespace zkv::cli

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "cli/terminal_text.h"
 #include "validation/script_host.h"
 
 namespace zkv::cli {
@@ -22,7 +23,8 @@ std::optional<std::string> OpenError(const std::string& path) {
   return std::nullopt;
 }
 
-void PrintError(const std::string& message) { std::cerr << message << '\n' << std::flush; }
+// Errors quote device-sent text (file names, captions, status texts): kept to one harmless line.
+void PrintError(const std::string& message) { std::cerr << EscapeControls(message) << '\n' << std::flush; }
 
 std::unique_ptr<TYAMLFile> LoadRules(const std::string& rulesPath) {
   if (auto error = OpenError(rulesPath)) {

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/network_session.h"
 #include "cli/node_json.h"
+#include "cli/terminal_text.h"
 #include "protocol/local_addresses.h"
 
 namespace zkv::cli {
@@ -34,8 +35,9 @@ void PrintRows(const protocol::TDeviceList& devices, bool json) {
     return;
   }
   for (const protocol::TDeviceRow& row : devices.Rows()) {
-    std::cout << row.name << '\t' << row.mac << '\t' << row.ip << '\t' << row.host << '\t' << row.hardware << '\t'
-              << row.firmware << '\t' << (row.authRequired ? "true" : "false") << '\n';
+    std::cout << EscapeControls(row.name) << '\t' << EscapeControls(row.mac) << '\t' << EscapeControls(row.ip) << '\t'
+              << EscapeControls(row.host) << '\t' << EscapeControls(row.hardware) << '\t'
+              << EscapeControls(row.firmware) << '\t' << (row.authRequired ? "true" : "false") << '\n';
   }
 }
 

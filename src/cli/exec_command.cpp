@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/device_options.h"
 #include "cli/network_session.h"
+#include "cli/terminal_text.h"
 #include "validation/script_host.h"
 
 namespace zkv::cli {
@@ -53,7 +54,7 @@ int RunExec(const ExecOptions& options) {
     PrintError("no answer from the device within " + std::to_string(options.device.timeoutMs) + " ms");
     return 1;
   }
-  std::cout << *exchange.CommandOutput() << std::endl;
+  std::cout << EscapeControlsKeepingLines(*exchange.CommandOutput()) << std::endl;
   return 0;
 }
 

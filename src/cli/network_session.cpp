@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/cli_loading.h"
+#include "cli/terminal_text.h"
 #include "protocol/instance_id.h"
 #include "protocol/receive_filter.h"
 
@@ -68,7 +69,7 @@ std::optional<protocol::TDeviceRow> TNetworkSession::FindDevice(const std::strin
     return std::nullopt;
   }
   const protocol::TDeviceRow row = *find();
-  std::cout << "device " << row.Identifier() << " at " << row.ip << std::endl;
+  std::cout << "device " << EscapeControls(row.Identifier()) << " at " << EscapeControls(row.ip) << std::endl;
   return row;
 }
 
@@ -83,7 +84,7 @@ bool TNetworkSession::Download(const protocol::TDeviceRow& row) {
               << " device command(s)" << std::endl;
     return true;
   }
-  if (exchange_.PackageMissed()) {
+  if (exchange_.PackageMissed() && exchange_.LastError().empty()) {
     PrintError("the device announced its configuration but did not send it");
   } else {
     const std::vector<std::string> problems = configView_.Problems();

@@ -84,7 +84,7 @@ int RunPush(const PushOptions& options) {
   session.RunFor(options.device.Timeout(), finished);
   if (exchange.ApplyStage() == protocol::TApplyStage::Applied) return 0;
   if (exchange.ApplyStage() == protocol::TApplyStage::Failed) {
-    PrintError(exchange.LastError());
+    if (session.View().LastMessage() != exchange.LastError()) PrintError(exchange.LastError());
   } else {
     PrintError("no answer from the device within " + std::to_string(options.device.timeoutMs) + " ms");
   }

@@ -17,6 +17,7 @@
 
 #include "model/cat_macro.h"
 #include "model/file_record.h"
+#include "model/load_budget.h"
 #include "model/macro_keys.h"
 #include "model/nested_object.h"
 #include "model/rule_walk_memo.h"
@@ -143,6 +144,8 @@ class TYAMLFile {
   // Whoever keeps a node pointer across a script run compares it before and
   // after, and looks the node up again by its path when it moved.
   std::uint64_t StructureGeneration() const noexcept { return structureGeneration_; }
+  // A budget the next loads are held to (see TLoadBudget); none by default.
+  void SetLoadBudget(TLoadBudget* budget) noexcept { loadBudget_ = budget; }
 
  private:
   friend class TYAMLReader;
@@ -184,6 +187,7 @@ class TYAMLFile {
   std::vector<std::int32_t> deletedSourceLines_;  // lines (from 0) of read nodes deleted since
   mutable std::unique_ptr<TMacroKeyCache> macroCache_;  // kept on a rules file for its users
   std::unique_ptr<TRuleWalkMemo> readMemo_;             // only while Parse runs
+  TLoadBudget* loadBudget_ = nullptr;
 };
 
 }  // namespace zkv

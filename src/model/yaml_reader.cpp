@@ -295,7 +295,10 @@ std::int32_t TYAMLReader::Run() {
 
   MoveDocumentsToMargin();
 
+  // Looked at every few thousand lines: a clock read per line would cost more than the line.
+  constexpr std::size_t kDeadlineStride = 4096;
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i % kDeadlineStride == 0 && file_.loadBudget_ != nullptr && !file_.loadBudget_->TimeLeft()) break;
     if (taken_[i]) {
       if (lines[i].empty()) ReadEmptyLine();  // a margin item line, emptied when its list took it
       continue;

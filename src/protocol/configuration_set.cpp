@@ -5,6 +5,7 @@
 
 #include "protocol/configuration_view.h"
 #include "protocol/file_name_check.h"
+#include "protocol/file_set_writer.h"
 #include "validation/loaded_configurations.h"
 
 namespace zkv {
@@ -107,15 +108,24 @@ std::optional<std::string> TConfigurationSet::SaveAsFiles(const fs::path& folder
   std::vector<std::string> names;
   names.reserve(files_.size());
   for (const auto& file : files_) names.push_back(file->FileName());
-  if (auto error = CheckFileNames(names, rulesName)) return error;
+  if (auto error = CheckFolderFileNames(names, rulesName)) return error;
 
+  // Staged first, so that a file that cannot be written leaves the folder as it was.
+  TFileSetWriter writer(folder);
+  std::string current;  // the error names the file, not its staging name
   try {
-    for (const auto& file : files_) file->SavePreservedText((folder / file->FileName()).string());
-    if (saveRules) rules_->SavePreservedText((folder / rulesName).string());
+    for (const auto& file : files_) {
+      current = file->FileName();
+      file->SavePreservedText(writer.StagingPath(current).string());
+    }
+    if (saveRules) {
+      current = rulesName;
+      rules_->SavePreservedText(writer.StagingPath(rulesName).string());
+    }
   } catch (const std::system_error& e) {
-    return std::string(e.what());
+    return "cannot write " + (folder / current).string() + ": " + e.code().message();
   }
-  return std::nullopt;
+  return writer.Commit();
 }
 
 }  // namespace zkv

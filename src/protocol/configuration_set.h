@@ -57,9 +57,10 @@ class TConfigurationSet {
   void FreeConfiguration();
 
   // Writes every configuration file, and the rules file when `withRules` and
-  // one is loaded, into `folder` under its own name, replacing what is there.
-  // Refuses (writing nothing) names that would leave the folder or collide.
-  // An error text on failure.
+  // one is loaded, into `folder` under its own name, replacing what is there:
+  // all of them or, when one cannot be written, none. Refuses (writing
+  // nothing) names that would leave the folder, collide, or that a folder
+  // load would not read back (CheckFolderFileNames). An error text on failure.
   std::optional<std::string> SaveAsFiles(const std::filesystem::path& folder, bool withRules);
 
   // --- Filling the set (the readers of folders, projects and packages) ---

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "protocol/file_name_check.h"
 #include "protocol/icon_strip.h"
 #include "protocol/package_compression.h"
+#include "protocol/package_header.h"
 #include "protocol/package_writer.h"
 #include "protocol/png_chunks.h"
 #include "protocol/wire_fields.h"
@@ -170,9 +172,10 @@ void TDeviceExchange::HandleDeviceMessage(const std::string& text, const std::st
 bool TDeviceExchange::OfferPackage(const TBytes& body, const std::string&) {
   if (downloadStage_ != TDownloadStage::InProgress) {
     // Another tool's package, our own heard back, or one nobody waits for:
-    // taken off the text path, never loaded.
-    std::string ignored;
-    return DecompressPackage(body, kDefaultPackageLimit, ignored) != TDecompressResult::NotCompressed;
+    // taken off the text path, never loaded. Its header is enough to tell a
+    // zlib stream; inflating the rest could cost hundreds of megabytes.
+    std::string head;
+    return DecompressPackage(body, PackageHeader::kSize, head) != TDecompressResult::NotCompressed;
   }
   return LoadPackage(body, deviceId_) != TPackageResult::NotCompressed;
 }
@@ -186,14 +189,27 @@ void TDeviceExchange::OnWaitToReboot() {
 }
 
 void TDeviceExchange::OnWaitForApply() {
+  // Only the answer to the package just sent starts applying; one heard at
+  // any other time is stale or forged.
+  if (applyStage_ != TApplyStage::Sent) {
+    view_.WriteDebugLog("WaitFORCFGCheckAndAply ignored: no configuration was just sent");
+    return;
+  }
   panel_ = Panel(true, texts_.StatusWaitApply, false, true, false, false);
   ShowPanel();
   dispatcher_.ClearDevices();
   SetEditorAvailable(false);
-  if (applyStage_ == TApplyStage::Sent) applyStage_ = TApplyStage::Applying;
+  applyStage_ = TApplyStage::Applying;
 }
 
 void TDeviceExchange::OnDeviceReady() {
+  // Back from a reboot it announced: only that ends an apply. Without one
+  // (before "WaitToReboot", or while it still applies) it proves nothing.
+  const bool rebootAnnounced = !dispatcher_.RebootingDeviceId().empty();
+  if (applyStage_ != TApplyStage::Rebooting && (ApplyInProgress() || !rebootAnnounced)) {
+    view_.WriteDebugLog("DeviceReadyToWork ignored: no reboot was announced");
+    return;
+  }
   panel_.errorOkVisible = false;
   panel_.progressVisible = true;
   panel_.text.clear();
@@ -239,27 +255,37 @@ void TDeviceExchange::OnSendingConfig(const std::string& sourceAddress) {
   std::vector<TReceivedMessage> passedOver;
   const auto deadline = std::chrono::steady_clock::now() + timeouts_.package;
   bool loaded = false;
+  std::string ignoredWhy;
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     TReceivedMessage data = reader_.ReadDataMessage(std::max(left, std::chrono::milliseconds(0)), sourceAddress);
     if (data.body.empty()) break;
-    const TPackageResult result = LoadPackage(data.body, {});
+    std::string why;
+    const TPackageResult result = LoadPackage(data.body, {}, &why);
     if (result != TPackageResult::NotCompressed && result != TPackageResult::Ignored) {
       loaded = true;
       break;
     }
+    if (result == TPackageResult::Ignored) ignoredWhy = why;
     passedOver.push_back(std::move(data));
   }
   reader_.ReturnUnread(std::move(passedOver));
   if (!loaded) {
     packageMissed_ = true;
+    // A package came but was not this download's: the user learns why, not that none came.
+    if (!ignoredWhy.empty()) lastError_ = "the device's package was not loaded: " + ignoredWhy;
     Acknowledge("%ErrorConfigNotRecived");
   }
 }
 
-TPackageResult TDeviceExchange::LoadPackage(std::string_view compressed, std::string_view deviceId) {
-  const TPackageResult result =
-      ProcessDevicePackage(set_, configView_, compressed, dispatcher_.InstanceId(), deviceId);
+TPackageResult TDeviceExchange::LoadPackage(std::string_view compressed, std::string_view deviceId,
+                                            std::string* ignoredWhy) {
+  TDevicePackageLoad load;
+  load.deviceId = deviceId;
+  // The download's time runs on while its package loads.
+  if (timeoutDue_) load.deadline = std::chrono::steady_clock::now() + (*timeoutDue_ - clock_.Now());
+  const TPackageResult result = ProcessDevicePackage(set_, configView_, compressed, dispatcher_.InstanceId(), load);
+  if (result == TPackageResult::Ignored && ignoredWhy != nullptr) *ignoredWhy = load.refusal;
   if (result == TPackageResult::NotCompressed || result == TPackageResult::Ignored) return result;
   timeoutDue_.reset();
   Acknowledge("%OkConfigRecived");
@@ -269,7 +295,7 @@ TPackageResult TDeviceExchange::LoadPackage(std::string_view compressed, std::st
   } else {
     // A partly loaded configuration sent back would cost the device files.
     downloadStage_ = TDownloadStage::Failed;
-    lastError_ = result == TPackageResult::Damaged ? std::string(kCorruptedText) : "package refused";
+    lastError_ = result == TPackageResult::Damaged ? std::string(kCorruptedText) : "package refused: " + load.refusal;
   }
   return result;
 }
@@ -286,6 +312,14 @@ void TDeviceExchange::OnServiceResult(std::string_view result) {
     }
   } else if (action == "Stat") {
     if (output.find("Loaded: loaded") != std::string::npos) {
+      // A good status ends only the apply the device said it was doing: one
+      // sent before "WaitFORCFGCheckAndAply" (or left over from earlier)
+      // would report a configuration applied that a failed restart follows.
+      if (applyStage_ != TApplyStage::Applying) {
+        view_.WriteDebugLog("Status ignored: the device is not applying a configuration");
+        view_.WriteDebugLog(output);
+        return;
+      }
       view_.WriteDebugLog("Status: OK");
       panel_ = Panel(false, "", false, true, false, false);
       ShowPanel();
@@ -305,10 +339,16 @@ void TDeviceExchange::OnCommandOutput(std::string_view output) {
 }
 
 TSendError TDeviceExchange::SendConfiguration(const std::string& request) {
-  const std::string package = CompressPackage(BuildPackage(set_, dispatcher_.InstanceId(), deviceId_));
   applyStage_ = TApplyStage::Sent;
-  TSendError error = sender_.SendBroadcast(request);
-  if (!error) error = sender_.SendStreamBroadcast(package);
+  std::vector<std::string> names;
+  for (const auto& file : set_.Files()) names.push_back(file->FileName());
+  // A name cut to its record's field would reach the device as another file.
+  TSendError error = CheckRecordFileNames(names);
+  if (!error) {
+    const std::string package = CompressPackage(BuildPackage(set_, dispatcher_.InstanceId(), deviceId_));
+    error = sender_.SendBroadcast(request);
+    if (!error) error = sender_.SendStreamBroadcast(package);
+  }
   if (error) {
     view_.ShowMessage(*error);
     FailApply(*error);

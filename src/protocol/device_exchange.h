@@ -45,7 +45,8 @@ enum class TApplyStage {
   Sent,       // request and package sent, no answer yet
   Applying,   // "WaitFORCFGCheckAndAply"
   Rebooting,  // "WaitToReboot"
-  Applied,    // good service status or "DeviceReadyToWork": the configuration is the device's now
+  Applied,    // a good service status while Applying, or "DeviceReadyToWork" while Rebooting: the
+              // configuration is the device's now. Each answer counts only in the stage it ends.
   Failed,     // refused login, failed service, send error
 };
 
@@ -106,8 +107,10 @@ class TDeviceExchange : public IDeviceMessageHandler {
   void OnServiceResult(std::string_view result);
   void OnCommandOutput(std::string_view output);
 
-  // Loads a package; `deviceId` empty when it came from the device's own address.
-  TPackageResult LoadPackage(std::string_view compressed, std::string_view deviceId);
+  // Loads a package; `deviceId` empty when it came from the device's own
+  // address. `ignoredWhy` receives why a package was ignored.
+  TPackageResult LoadPackage(std::string_view compressed, std::string_view deviceId,
+                             std::string* ignoredWhy = nullptr);
   TSendError SendConfiguration(const std::string& request);
   void ShowError(const std::string& text);
   void FailApply(const std::string& text);

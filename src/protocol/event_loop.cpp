@@ -16,6 +16,9 @@ bool TEventLoop::RunUntil(TClock::time_point deadline, const std::function<bool(
     {
       std::unique_lock lock(mutex_);
       if (!wake_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return done();
+      // A full queue must not hold the caller past its deadline: what is
+      // left waits for the next run.
+      if (TClock::now() >= deadline) return done();
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }

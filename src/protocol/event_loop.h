@@ -19,7 +19,8 @@ class TEventLoop : public IMainThreadExecutor {
   void Post(std::function<void()> task) override;
 
   // Runs tasks as they come until `done` returns true (checked after each
-  // task) or `deadline` passes. Returns whether `done` held.
+  // task) or `deadline` passes; no task starts after the deadline, however
+  // many are queued. Returns whether `done` held.
   bool RunUntil(TClock::time_point deadline, const std::function<bool()>& done = [] { return false; });
 
  private:

@@ -1,6 +1,10 @@
 #include "protocol/file_name_check.h"
 
+#include <filesystem>
 #include <unordered_set>
+
+#include "model/file_record.h"
+#include "protocol/configuration_set.h"
 
 namespace zkv {
 
@@ -9,6 +13,12 @@ namespace {
 bool HasDrivePrefix(std::string_view name) {
   return name.size() >= 2 && name[1] == ':' &&
          ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+// As a folder load tells its files: by the extension std::filesystem sees,
+// so ".yaml" alone (a hidden file without one) is not read.
+bool IsReadAsYaml(std::string_view name) {
+  return std::filesystem::path(std::string(name)).extension() == ".yaml";
 }
 
 }  // namespace
@@ -30,6 +40,37 @@ std::optional<std::string> CheckFileNames(const std::vector<std::string>& config
     if (name.empty()) return std::string("A configuration file has an empty file name");
     if (auto error = UnsafeFileNameError(name)) return error;
     if (!seen.insert(name).second) return "File name \"" + name + "\" occurs more than once in the configuration";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckFolderFileNames(const std::vector<std::string>& configNames,
+                                                std::string_view rulesName) {
+  if (auto error = CheckFileNames(configNames, rulesName)) return error;
+  if (!rulesName.empty() && rulesName != kRulesFileName) {
+    return "The rules file is named \"" + std::string(rulesName) + "\"; a folder load reads the rules only from \"" +
+           std::string(kRulesFileName) + "\"";
+  }
+  for (const std::string& name : configNames) {
+    if (name == kRulesFileName) {
+      return "Configuration file \"" + name + "\" has the rules file's name; a folder load would read it as the rules";
+    }
+    if (!IsReadAsYaml(name)) {
+      return "File name \"" + name + "\" does not end in \".yaml\"; a folder load would never read it";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> RecordFileNameError(std::string_view name) {
+  if (name.size() <= FileRecordHeader::kFileNameCapacity) return std::nullopt;
+  return "File name \"" + std::string(name) + "\" is longer than " + std::to_string(FileRecordHeader::kFileNameCapacity) +
+         " bytes; a package or project cannot hold it";
+}
+
+std::optional<std::string> CheckRecordFileNames(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (auto error = RecordFileNameError(name)) return error;
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/load_budget.h"
 #include "protocol/package_compression.h"
 
 namespace zkv {
@@ -36,17 +37,34 @@ enum class TPackageResult {
 bool ProcessPackage(TConfigurationSet& set, IConfigurationView& view, std::string_view compressed,
                     std::string_view instanceId, std::size_t limit = kDefaultPackageLimit);
 
-// ProcessPackage with its outcome; when `deviceId` is not empty, a package
-// whose Sender is another device is ignored too.
+// How a device's package is loaded, and why it was refused.
+struct TDevicePackageLoad {
+  // When not empty, a package whose Sender is another device is ignored too.
+  std::string_view deviceId;
+  std::size_t limit = kDefaultPackageLimit;
+  // What the loaded files may cost (TLoadBudget), and when the load gives up.
+  std::size_t modelBytes = TLoadBudget::kDefaultBytes;
+  std::optional<TLoadBudget::TClock::time_point> deadline;
+  // Why the package was not loaded: set when the result is Refused (as the
+  // status bar shows it) or Ignored.
+  std::string refusal;
+};
+
+// ProcessPackage with its outcome. Only the header is inflated before the
+// package is known to be addressed to this tool (and device): a stream for
+// someone else costs nothing however far it would inflate.
 TPackageResult ProcessDevicePackage(TConfigurationSet& set, IConfigurationView& view, std::string_view compressed,
-                                    std::string_view instanceId, std::string_view deviceId,
-                                    std::size_t limit = kDefaultPackageLimit);
+                                    std::string_view instanceId, TDevicePackageLoad& load);
 
 // The same for an already decompressed container; `cutAtLimit` tells that
-// it is only the first part of a longer one.
+// it is only the first part of a longer one. With a `budget`, a container
+// whose files would cost more is refused before anything is emptied, and
+// one whose load runs past the budget's deadline is refused and closed;
+// `refusal`, when given, receives why the container was refused or ignored.
 TPackageResult ProcessContainer(TConfigurationSet& set, IConfigurationView& view, std::string_view container,
                                 std::string_view instanceId, bool cutAtLimit = false,
-                                std::string_view deviceId = {});
+                                std::string_view deviceId = {}, TLoadBudget* budget = nullptr,
+                                std::string* refusal = nullptr);
 
 // Reads a project file: the configuration is emptied, then the header, the
 // rules, the validator and every file are loaded and their trees built. An

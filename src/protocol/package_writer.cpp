@@ -1,11 +1,13 @@
 #include "protocol/package_writer.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "model/atomic_file_write.h"
 #include "model/file_record.h"
 #include "model/yaml_file.h"
 #include "protocol/configuration_set.h"
+#include "protocol/file_name_check.h"
 #include "protocol/icon_strip.h"
 #include "protocol/package_header.h"
 
@@ -89,6 +91,11 @@ std::string BuildProject(TConfigurationSet& set) {
 
 std::optional<std::string> SaveProject(TConfigurationSet& set, const std::string& fileName) {
   if (set.Files().empty()) return std::nullopt;
+  // A name cut to its record's field would read back as another file, or as a duplicate.
+  std::vector<std::string> names;
+  if (set.Rules() != nullptr) names.push_back(set.Rules()->FileName());
+  for (const auto& file : set.Files()) names.push_back(file->FileName());
+  if (auto error = CheckRecordFileNames(names)) return error;
   return WriteFileAtomically(std::filesystem::path(fileName), BuildProject(set));
 }
 

@@ -23,7 +23,8 @@ std::string BuildProject(TConfigurationSet& set);
 // Writes BuildProject to `fileName`, replacing it only once the whole project
 // is written. With no configuration file loaded nothing is written and no file
 // is created (an existing one stays). An error text (with the system's
-// reason) when the file cannot be written; the previous file is kept then.
+// reason) when the file cannot be written, or when a file name is longer than
+// a record holds (RecordFileNameError); the previous file is kept then.
 std::optional<std::string> SaveProject(TConfigurationSet& set, const std::string& fileName);
 
 }  // namespace zkv

@@ -184,5 +184,28 @@ TEST(PackCommands, PackErrors) {
   EXPECT_EQ(run.exitCode, 2);
 }
 
+// A record holds 64 bytes of a file name: two longer names equal in those
+// bytes would read back as one, and ".yaml" would be cut off.
+TEST(PackCommands, NamesLongerThanARecordHoldsAreRefused) {
+  TempDir dir;
+  const std::string stem(60, 'n');
+  dir.Write("configurator.yaml", ReadFile(Demo("demo/configurator.yaml")));
+  dir.Write(stem + "-a.yaml", "a: 1\n");
+  dir.Write(stem + "-b.yaml", "b: 2\n");
+  const CliRun run = RunCli({"pack", dir.PathOf(""), "-o", dir.PathOf("p.quilm")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("\"" + stem + "-a.yaml\" is longer than 64 bytes"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.PathOf("p.quilm")));
+
+  // 64 bytes still fit, and read back under the same name.
+  TempDir fits;
+  fits.Write("configurator.yaml", ReadFile(Demo("demo/configurator.yaml")));
+  const std::string longest = std::string(59, 'n') + ".yaml";
+  fits.Write(longest, "a: 1\n");
+  ASSERT_EQ(RunCli({"pack", fits.PathOf(""), "-o", fits.PathOf("p.quilm")}).exitCode, 0);
+  const nlohmann::json info = RunCli({"info", fits.PathOf("p.quilm")}).Json();
+  EXPECT_EQ(info["Files"][0]["FileName"], longest);
+}
+
 }  // namespace
 }  // namespace zkv::cli::testing

@@ -2,6 +2,8 @@
 // the registry the script host searches, and saving as YAML files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "protocol/configuration_set.h"
@@ -145,6 +147,85 @@ TEST(FileNames, UnsafeEmptyAndRepeatedNamesAreNamed) {
       EXPECT_NE(error->find(c.named), std::string::npos) << *error;
     }
   }
+}
+
+TEST(FileNames, OnlyNamesAFolderLoadReadsBackAreSavedAsFiles) {
+  struct Case {
+    std::vector<std::string> names;
+    std::string rules;
+    std::string named;  // what the error must name; empty: no error
+  };
+  const Case cases[] = {
+      {{"net.yaml", ".hidden.yaml"}, "configurator.yaml", ""},
+      {{"net.yaml"}, "", ""},
+      {{"keep.txt"}, "configurator.yaml", "\"keep.txt\""},
+      {{".bashrc"}, "", "\".bashrc\""},
+      {{".yaml"}, "", "\".yaml\""},
+      {{"net.YAML"}, "", "\"net.YAML\""},
+      {{"net.yaml.bak"}, "", "\"net.yaml.bak\""},
+      {{"net.yaml"}, "rules.yaml", "\"rules.yaml\""},
+      {{"configurator.yaml"}, "", "\"configurator.yaml\" has the rules file's name"},
+      {{"../evil.yaml"}, "", "\"../evil.yaml\""},
+  };
+  for (const Case& c : cases) {
+    const auto error = CheckFolderFileNames(c.names, c.rules);
+    if (c.named.empty()) {
+      EXPECT_FALSE(error) << *error;
+    } else {
+      ASSERT_TRUE(error) << c.named;
+      EXPECT_NE(error->find(c.named), std::string::npos) << *error;
+    }
+  }
+}
+
+TEST(FileNames, ARecordHoldsSixtyFourBytesOfName) {
+  const std::string fits = std::string(59, 'n') + ".yaml";
+  const std::string tooLong = std::string(60, 'n') + ".yaml";
+  EXPECT_FALSE(RecordFileNameError(fits));
+  ASSERT_TRUE(RecordFileNameError(tooLong));
+  EXPECT_NE(RecordFileNameError(tooLong)->find("longer than 64 bytes"), std::string::npos);
+  EXPECT_EQ(CheckRecordFileNames({"net.yaml", tooLong}), RecordFileNameError(tooLong));
+}
+
+// A file that cannot be written (a folder of its name in the way) fails the
+// save before any file of the folder is replaced, and leaves no staging file.
+TEST(ConfigurationSetLoading, SaveAsFilesWritesAllFilesOrNone) {
+  TTempFolder source;
+  source.Write("configurator.yaml", kRulesText);
+  source.Write("net.yaml", kNetText);
+  source.Write("sys.yaml", kSysText);
+  TRecordingView view;
+  TConfigurationSet set;
+  ASSERT_FALSE(set.LoadFolder(source.Path(), view));
+
+  for (const char* blocked : {"sys.yaml", "configurator.yaml"}) {
+    SCOPED_TRACE(blocked);
+    TTempFolder target;
+    target.Write("net.yaml", "old: net\n");
+    std::filesystem::create_directory(target.Path() / blocked);
+    const auto error = set.SaveAsFiles(target.Path(), true);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find((target.Path() / blocked).string()), std::string::npos) << *error;
+    EXPECT_EQ(target.Read("net.yaml"), "old: net\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(target.Path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::vector<std::string> expected{blocked, "net.yaml"};
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+  }
+
+  // A name a folder load would not read back is refused before anything is written.
+  set.AppendFile().LoadFromText("forged: true\n", ".bashrc");
+  TTempFolder home;
+  home.Write(".bashrc", "the user's shell\n");
+  const auto refused = set.SaveAsFiles(home.Path(), true);
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->find("\".bashrc\""), std::string::npos) << *refused;
+  EXPECT_EQ(home.Read(".bashrc"), "the user's shell\n");
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / "net.yaml"));
 }
 
 }  // namespace

@@ -349,6 +349,70 @@ TEST_F(DeviceExchangeTest, ARebootEndsWithReadyToWorkWithoutADeviceIdentifier) {
   EXPECT_EQ(sender.broadcasts.back(), "ZKVWhoHas");
 }
 
+// A device may report success out of order (a good status before it starts
+// applying, "DeviceReadyToWork" with no reboot announced, a status left over
+// from the download): none of it may end the apply as applied.
+TEST_F(DeviceExchangeTest, SuccessCountsOnlyInTheStageItEnds) {
+  const std::string good = kDevice + "%SrvRest%Stat%zkv.service - x\n   Loaded: loaded (/lib/x)";
+  struct Case {
+    const char* name;
+    std::vector<std::string> beforeSave;
+    std::vector<std::string> afterSave;
+    TApplyStage expected;
+  };
+  const std::vector<Case> cases = {
+      {"good status before WaitFORCFGCheckAndAply, failed restart after",
+       {},
+       {kDevice + "%SrvRest%Rest%", good, kDevice + "%WaitFORCFGCheckAndAply",
+        kDevice + "%SrvRest%Rest%Job for zkv.service failed"},
+       TApplyStage::Failed},
+      {"good status before WaitFORCFGCheckAndAply, nothing after", {}, {good}, TApplyStage::Sent},
+      {"DeviceReadyToWork with no WaitToReboot", {}, {kDevice + "%DeviceReadyToWork"}, TApplyStage::Sent},
+      {"DeviceReadyToWork while applying",
+       {},
+       {kDevice + "%WaitFORCFGCheckAndAply", kDevice + "%DeviceReadyToWork"},
+       TApplyStage::Applying},
+      {"good status while rebooting",
+       {},
+       {kDevice + "%WaitFORCFGCheckAndAply", kDevice + "%WaitToReboot", good},
+       TApplyStage::Rebooting},
+      {"stale status from the download", {good}, {}, TApplyStage::Sent},
+      {"WaitFORCFGCheckAndAply before anything was sent, good status after the package",
+       {kDevice + "%WaitFORCFGCheckAndAply"},
+       {good},
+       TApplyStage::Sent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Download();
+    for (const std::string& text : c.beforeSave) Receive(text);
+    exchange.SaveAndApply();
+    for (const std::string& text : c.afterSave) Receive(text);
+    EXPECT_EQ(exchange.ApplyStage(), c.expected);
+    EXPECT_EQ(set.Files().size(), 2u);
+    exchange.AcknowledgeError();
+  }
+}
+
+// A name longer than a record's field would reach the device cut, as another
+// file: nothing is sent, and the edits stay.
+TEST_F(DeviceExchangeTest, FileNamesLongerThanARecordHoldsAreNotSent) {
+  Download();
+  zkv::test::TTempFolder folder;
+  folder.Write("configurator.yaml", zkv::test::kRulesText);
+  const std::string name = std::string(60, 'n') + ".yaml";
+  folder.Write(name, kNetText);
+  ASSERT_FALSE(set.LoadFolder(folder.Path(), configView));
+  exchange.SaveAndApply();
+  EXPECT_TRUE(sender.broadcasts.empty());
+  EXPECT_TRUE(sender.streams.empty());
+  EXPECT_EQ(exchange.ApplyStage(), TApplyStage::Failed);
+  EXPECT_NE(exchange.LastError().find("\"" + name + "\" is longer than 64 bytes"), std::string::npos)
+      << exchange.LastError();
+  EXPECT_TRUE(view.Panel().isError);
+  EXPECT_TRUE(view.IsEnabled(TViewControl::SaveButton));
+}
+
 TEST_F(DeviceExchangeTest, FileNoticesReadTheirDataAndAreAcknowledged) {
   exchange.StartDownload(Row(), false);
   sender.broadcasts.clear();

@@ -258,5 +258,96 @@ TEST(ProcessPackage, BuiltCompressedProcessedGivesTheSameFiles) {
   EXPECT_EQ(BuildPackage(empty, kInstanceId, kDeviceId), "");
 }
 
+// Names a folder load would not read back as what they are: a pull would
+// write a file nobody loads, over one of the user's.
+TEST(ProcessPackage, NamesAFolderLoadDoesNotReadRefuseTheDevicePackage) {
+  struct Case {
+    std::string rules;
+    std::string file;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"configurator.yaml", "keep.txt", "\"keep.txt\""},
+      {"configurator.yaml", ".bashrc", "\".bashrc\""},
+      {"configurator.yaml", ".yaml", "\".yaml\""},
+      {"configurator.yaml", "net.YAML", "\"net.YAML\""},
+      {"rules.yaml", "sys.yaml", "\"rules.yaml\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " / " + c.rules);
+    LoadedSet s;
+    TContainerBuilder b;
+    b.Rules(kRulesText, c.rules).File("net.yaml", kNetText).File(c.file, kSysText);
+    TDevicePackageLoad load;
+    EXPECT_EQ(ProcessDevicePackage(s.set, s.view, CompressPackage(b.Bytes()), kInstanceId, load),
+              TPackageResult::Refused);
+    EXPECT_NE(load.refusal.find(c.named), std::string::npos) << load.refusal;
+    EXPECT_EQ(s.view.status, load.refusal);
+    EXPECT_EQ(Names(s.set), (std::vector<std::string>{"user.yaml"}));
+  }
+  // A project loaded into the window is not saved by loading it: its names stay readable.
+  LoadedSet s;
+  TContainerBuilder b;
+  b.Rules().File("notes.txt", kNetText);
+  LoadProjectBytes(s.set, s.view, b.Bytes());
+  EXPECT_EQ(Names(s.set), (std::vector<std::string>{"notes.txt"}));
+}
+
+// Millions of short lines in a small package: refused before anything is
+// emptied, by what the files would cost once loaded.
+TEST(ProcessPackage, AModelBudgetRefusesWhatWouldCostTooMuchOnceLoaded) {
+  std::string lines;
+  for (int i = 0; i < 20000; ++i) lines += "a: 1\n";
+  TContainerBuilder b;
+  b.Rules().File("net.yaml", kNetText).File("big.yaml", lines);
+  const std::string package = CompressPackage(b.Bytes());
+  ASSERT_LT(package.size(), 2000u);
+
+  LoadedSet s;
+  TDevicePackageLoad load;
+  load.modelBytes = 1 << 20;  // 20,000 lines take about 2.7 MB
+  EXPECT_EQ(ProcessDevicePackage(s.set, s.view, package, kInstanceId, load), TPackageResult::Refused);
+  EXPECT_NE(load.refusal.find("too large to load"), std::string::npos) << load.refusal;
+  EXPECT_EQ(Names(s.set), (std::vector<std::string>{"user.yaml"}));
+  EXPECT_EQ(s.view.editorCleared, 0);
+
+  load.modelBytes = 8 << 20;
+  EXPECT_EQ(ProcessDevicePackage(s.set, s.view, package, kInstanceId, load), TPackageResult::Loaded);
+  EXPECT_EQ(Names(s.set), (std::vector<std::string>{"net.yaml", "big.yaml"}));
+
+  // The download's time ran out while loading: nothing of it stays.
+  LoadedSet late;
+  load.deadline = TLoadBudget::TClock::now();
+  EXPECT_EQ(ProcessDevicePackage(late.set, late.view, package, kInstanceId, load), TPackageResult::Refused);
+  EXPECT_NE(load.refusal.find("took longer"), std::string::npos) << load.refusal;
+  EXPECT_TRUE(late.set.Files().empty());
+  EXPECT_TRUE(late.set.DeviceCommands().empty());
+}
+
+// Only the header of a stream is inflated before it is known to be for us:
+// the rest of one addressed elsewhere is never looked at, however it ends.
+TEST(ProcessPackage, AStreamForSomeoneElseIsJudgedByItsHeaderAlone) {
+  TContainerBuilder b;
+  b.Rules().File("net.yaml", kNetText);
+  b.header.Recipient = "9999";
+  std::string stream = CompressPackage(b.Bytes() + std::string(1 << 20, 'x'));
+  // Damage far behind the header: a full inflate would fail on it.
+  stream[stream.size() - 6] ^= 0x55;
+  stream[stream.size() - 3] ^= 0x55;
+  std::string inflated;
+  ASSERT_EQ(DecompressPackage(stream, kDefaultPackageLimit, inflated), TDecompressResult::NotCompressed);
+
+  LoadedSet s;
+  TDevicePackageLoad load;
+  EXPECT_EQ(ProcessDevicePackage(s.set, s.view, stream, kInstanceId, load), TPackageResult::Ignored);
+  EXPECT_EQ(load.refusal, "it is addressed to another tool");
+  load.deviceId = "ZKV-OTHER_mac-01";
+  b.header.Recipient = kInstanceId;
+  EXPECT_EQ(ProcessDevicePackage(s.set, s.view, CompressPackage(b.Bytes()), kInstanceId, load),
+            TPackageResult::Ignored);
+  EXPECT_EQ(load.refusal, "it comes from another device");
+  EXPECT_EQ(Names(s.set), (std::vector<std::string>{"user.yaml"}));
+}
+
 }  // namespace
 }  // namespace zkv::test

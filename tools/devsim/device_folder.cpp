@@ -61,6 +61,7 @@ std::vector<TCommandsForExecutor> TDeviceFolder::Commands() const {
 }
 
 std::optional<std::string> TDeviceFolder::BuildPackage(const std::string& deviceId, const std::string& toolId,
+                                                       const std::vector<TReceivedFile>& extraFiles,
                                                        std::string& package) const {
   std::error_code ec;
   std::vector<std::string> names;
@@ -76,7 +77,7 @@ std::optional<std::string> TDeviceFolder::BuildPackage(const std::string& device
   if (!rules) return "cannot read " + (folder_ / kRulesFileName).string();
 
   PackageHeader header;
-  header.FileCount = static_cast<std::int32_t>(names.size());
+  header.FileCount = static_cast<std::int32_t>(names.size() + extraFiles.size());
   header.RulesMarker = PackageHeader::kRulesFollow;
   header.Sender = deviceId;
   header.Recipient = toolId;
@@ -90,6 +91,7 @@ std::optional<std::string> TDeviceFolder::BuildPackage(const std::string& device
     if (!text) return "cannot read " + (folder_ / name).string();
     AppendFileRecord(container, name, *text);
   }
+  for (const TReceivedFile& file : extraFiles) AppendFileRecord(container, file.name, file.text);
   for (const TCommandsForExecutor& command : commands) Append(container, command);
   package = CompressPackage(container);
   return std::nullopt;

@@ -33,10 +33,10 @@ class TDeviceFolder {
 
   // The compressed package a device sends: header from `deviceId` to
   // `toolId`, the rules record, one record per configuration file with its
-  // bytes as they are on disk, and the device commands. An error text when
-  // the folder cannot be read.
+  // bytes as they are on disk, the records of `extraFiles` and the device
+  // commands. An error text when the folder cannot be read.
   std::optional<std::string> BuildPackage(const std::string& deviceId, const std::string& toolId,
-                                          std::string& package) const;
+                                          const std::vector<TReceivedFile>& extraFiles, std::string& package) const;
 
   // Reads a package sent by a tool to `deviceId`; nothing (and `error` set)
   // when it is not one, is for another device, or names files unsafely.

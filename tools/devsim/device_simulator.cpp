@@ -52,6 +52,7 @@ void TDeviceSimulator::DispatchMessage(const std::string& text, const std::strin
       Answer(tool + "%ZKVIdent%" + device.Identity());
       Answer(tool + "%" + device.Record());
     }
+    for (int i = 0; i < options_.bombCount; ++i) AnswerData(options_.bomb);
     return;
   }
   const TSimulatedDevice* device = FindDevice(TakeField(request));
@@ -79,12 +80,18 @@ void TDeviceSimulator::SendConfiguration(const std::string& tool, const TSimulat
     AnswerData(*icons);
   }
   std::string package;
-  if (auto error = options_.folder->BuildPackage(device.Identity(), tool, package)) {
+  if (auto error = options_.folder->BuildPackage(device.Identity(), tool, options_.extraFiles, package)) {
     Trace("cannot serve: " + *error);
     return;
   }
   Answer(prefix + "SendingConfig%");
   if (!options_.noPackage) AnswerData(std::move(package));
+  if (options_.staleStatus) AnswerGoodStatus(prefix);
+}
+
+void TDeviceSimulator::AnswerGoodStatus(const std::string& prefix) {
+  Answer(prefix + "SrvRest%Rest%");
+  Answer(prefix + "SrvRest%Stat%" + std::string(kServiceStatus));
 }
 
 void TDeviceSimulator::ReceiveConfiguration(const std::string& tool, const TSimulatedDevice& device,
@@ -117,6 +124,8 @@ void TDeviceSimulator::ReceiveConfiguration(const std::string& tool, const TSimu
     return;
   }
   Trace("configuration written: " + std::to_string(files->size()) + " file(s)");
+  if (options_.statusBeforeApply) AnswerGoodStatus(prefix);
+  if (options_.readyWithoutReboot) Answer(prefix + "DeviceReadyToWork");
   Answer(prefix + "WaitFORCFGCheckAndAply");
   if (options_.reboot) {
     Answer(prefix + "WaitToReboot");
@@ -125,8 +134,7 @@ void TDeviceSimulator::ReceiveConfiguration(const std::string& tool, const TSimu
   } else if (options_.failService) {
     Answer(prefix + "SrvRest%Rest%" + std::string(kServiceFailure));
   } else {
-    Answer(prefix + "SrvRest%Rest%");
-    Answer(prefix + "SrvRest%Stat%" + std::string(kServiceStatus));
+    AnswerGoodStatus(prefix);
   }
 }
 

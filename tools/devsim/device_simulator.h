@@ -42,6 +42,13 @@ struct TSimulatorOptions {
   bool failService = false;  // the service restart after an apply fails
   bool reboot = false;       // an apply reboots the device
   std::chrono::milliseconds rebootTime{500};
+  // Misbehaviours for fault tests: success reported out of order, before the real outcome.
+  bool statusBeforeApply = false;   // a good service status before "WaitFORCFGCheckAndAply"
+  bool readyWithoutReboot = false;  // "DeviceReadyToWork" with no "WaitToReboot" before it
+  bool staleStatus = false;         // a good service status right after the downloaded package
+  std::vector<TReceivedFile> extraFiles;  // served after the folder's files, whatever their names
+  std::string bomb;                       // sent unasked after each discovery answer, `bombCount` times
+  int bombCount = 0;
   std::chrono::milliseconds packageWait{5000};
 };
 
@@ -80,6 +87,8 @@ class TDeviceSimulator : public protocol::IReceiverSink {
   void SendConfiguration(const std::string& tool, const TSimulatedDevice& device);
   void ReceiveConfiguration(const std::string& tool, const TSimulatedDevice& device, const std::string& login,
                             const std::string& sourceAddress);
+  // A successful service restart and its status, as a device reports them.
+  void AnswerGoodStatus(const std::string& prefix);
   void Answer(std::string text, std::chrono::milliseconds after = {});
   void AnswerData(std::string data);
   void Enqueue(std::string bytes, bool isData, std::chrono::milliseconds after);

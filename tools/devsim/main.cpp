@@ -9,6 +9,8 @@
 
 #include "devsim/device_simulator.h"
 #include "devsim/mac_address.h"
+#include "devsim/zlib_bomb.h"
+#include "protocol/package_compression.h"
 #include "protocol/event_loop.h"
 #include "protocol/udp_reader.h"
 
@@ -56,6 +58,18 @@ int main(int argc, char** argv) {
   app.add_flag("--reboot", options.reboot, "An apply reboots the device (WaitToReboot, later DeviceReadyToWork)");
   app.add_option("--reboot-ms", rebootMs, "How long a reboot takes")->check(CLI::NonNegativeNumber);
   app.add_flag("--no-package", options.noPackage, "Announce the configuration but never send it");
+  app.add_flag("--status-before-apply", options.statusBeforeApply,
+               "Report a good service status before WaitFORCFGCheckAndAply (then the real outcome)");
+  app.add_flag("--ready-without-reboot", options.readyWithoutReboot,
+               "Send DeviceReadyToWork with no WaitToReboot before it (then the real outcome)");
+  app.add_flag("--stale-status", options.staleStatus, "Send a good service status right after the downloaded package");
+  std::vector<std::string> extraNames;
+  app.add_option("--extra-file", extraNames, "Serve one more configuration file of this name, whatever it is");
+  std::size_t bloatLines = 0;
+  app.add_option("--bloat-lines", bloatLines, "Serve one more file, bloat.yaml, of this many short lines");
+  int bombCount = 0;
+  app.add_option("--bombs", bombCount, "Send this many zlib bombs (zeros past 256 MiB) after each discovery answer")
+      ->check(CLI::Range(0, 1000));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -80,6 +94,17 @@ int main(int argc, char** argv) {
     options.login.emplace(auth.substr(0, colon), password);
   }
   if (!configFolder.empty()) options.folder.emplace(configFolder);
+  for (const std::string& extra : extraNames) options.extraFiles.push_back({extra, "forged: true\r\n"});
+  if (bloatLines > 0) {
+    std::string bloat;
+    bloat.reserve(bloatLines * 6);
+    for (std::size_t i = 0; i < bloatLines; ++i) bloat += "a: 1\r\n";
+    options.extraFiles.push_back({"bloat.yaml", std::move(bloat)});
+  }
+  if (bombCount > 0) {
+    options.bomb = devsim::ZlibBomb(kDefaultPackageLimit + 1);
+    options.bombCount = bombCount;
+  }
   options.answerDelay = std::chrono::milliseconds(delayMs);
   options.rebootTime = std::chrono::milliseconds(rebootMs);
 
