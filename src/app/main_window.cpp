@@ -643,7 +643,10 @@ void Tfmain::ShowTreeNode(QTreeWidgetItem* node) {
     });
     return;
   }
-  panel_->ShowNodeInPanel(tree_->FindPlace(place), editor::TParamPanel::TShowMode::Full);
+  QTreeWidgetItem* again = tree_->FindPlace(place);
+  // Rebuilt: the node clicked is current again, or the one left stays shown.
+  if (again != nullptr && again != node) tree_->SetCurrentNodeSilently(again);
+  panel_->ShowNodeInPanel(again, editor::TParamPanel::TShowMode::Full);
 }
 
 }  // namespace zkv::app

@@ -470,3 +470,46 @@ TEST_F(ObjectCommandsTest, DeletingAListItemsMemberWithItsRowButton) {
 
 }  // namespace
 }  // namespace zkv::app
+
+namespace zkv::app {
+namespace {
+
+// Leaving a node applies its edits first; a check script that deletes the
+// node clicked leaves no tree node behind to show, and one that renames a
+// parent leaves the node clicked to be found again by its place.
+TEST_F(ObjectCommandsTest, AClickedNodeIsFoundAgainAfterTheApplyItAskedFor) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* shownAfter;  // the panel's path after the click
+  };
+  const Case cases[] = {
+      {"the clicked node deleted", "CatDeleteObject('lans:vlan13');", "lans:vlan12"},
+      {"another node deleted", "CatDeleteObject('lans:vlan14');", "lans:vlan13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string rules = kRules;
+    rules.replace(rules.find("      ip:\n        cat_type: ip\n"), std::string("      ip:\n        cat_type: ip\n").size(),
+                  "      ip:\n        cat_type: ip\n        cat_oncheck: $SCRIPT(drop)\n");
+    rules.replace(rules.find("configurator:\n"), std::string("configurator:\n").size(),
+                  std::string("configurator:\n  scripts:\n    drop: begin ") + c.script + " end.\n");
+    folder.Write("conf/configurator.yaml", rules);
+    folder.Write("conf/network.yaml", std::string(kConfig) + "  vlan14:\n    ip: 10.0.0.14\n");
+    prompts.folders = {QString::fromStdString((folder.Path() / "conf").string())};
+    window->findChild<QAction*>("LoadFilesMnItm")->trigger();
+
+    Select("vlan12");
+    window->findChild<QLineEdit*>("ip")->setText("10.0.0.99");
+    prompts.pendingAnswers = {TPendingEditsAnswer::Apply};
+    Select("vlan13");
+    Settle();
+    EXPECT_EQ(window->Configuration().Files().front()->GetValue("lans:vlan12:ip"), "10.0.0.99");
+    EXPECT_EQ(window->Panel().CurrentPath(), c.shownAfter);
+    EXPECT_EQ(window->Panel().ShownTreeNode(), Tree()->currentItem());
+    ASSERT_NE(window->findChild<QLineEdit*>("ip"), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace zkv::app
