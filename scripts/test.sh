@@ -8,8 +8,11 @@ cd "$root"
 scripts/install-deps.sh
 
 jobs=$(nproc)
+# A machine that has ccache rebuilds a fresh clone from its cache.
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 build=build/asan
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKV_SANITIZE=ON -DZKV_WERROR=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKV_SANITIZE=ON -DZKV_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -25,7 +28,7 @@ fuzz_seed=${ZKV_FUZZ_SEED:-1}
 if [ "$fuzz_seconds" -gt 0 ]; then
   fbuild=build/fuzz
   CXX=clang++-14 cmake -S . -B "$fbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKV_BUILD_FUZZ=ON \
-    -DZKV_BUILD_TESTS=OFF -DZKV_BUILD_GUI=OFF >/dev/null
+    -DZKV_BUILD_TESTS=OFF -DZKV_BUILD_GUI=OFF "${launcher[@]}" >/dev/null
   cmake --build "$fbuild" -j "$jobs"
   for target in "$fbuild"/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
