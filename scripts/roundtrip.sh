@@ -7,9 +7,13 @@
 # one-line scalars and flow collections; block scalars; comments; anchors,
 # aliases and tags) and those outside. Inside, the data must be identical and
 # generating the output again must give the same bytes; outside, no line may be lost.
+# Then every file found is loaded and saved without an edit as the window and
+# zkv-cli save it (zkv-cli generate --preserved): every file that loads must
+# come back byte for byte.
 #
 #   scripts/roundtrip.sh [DIR...]        ZKV_CLI=path/to/zkv-cli to choose the program
-# Exit code 1 when a file inside the layouts differs or is not idempotent.
+# Exit code 1 when a file inside the layouts differs or is not idempotent, or
+# a loaded file is not saved back byte for byte.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${ZKV_CLI:-}
@@ -161,5 +165,25 @@ for where in ("inside", "outside"):
         print(f"not idempotent ({where}): {p}")
 for p in lost:
     print(f"line lost (outside): {p}")
-sys.exit(1 if differing["inside"] or not_idempotent["inside"] else 0)
+
+# Saved as the tool saves a loaded file: the bytes as read, since nothing changed.
+preserved = collections.Counter()
+changed = []
+for path in files:
+    preserved["files"] += 1
+    r = subprocess.run([cli, "generate", "--preserved", path], capture_output=True, timeout=60)
+    if r.returncode != 0:
+        continue
+    preserved["loaded"] += 1
+    with open(path, "rb") as f:
+        if f.read() == r.stdout:
+            preserved["identical"] += 1
+        else:
+            changed.append(path)
+print()
+print(f"{'saved':10} {'files':>7} {'loaded':>7} {'identical':>10}")
+print(f"{'preserved':10} {preserved['files']:>7} {preserved['loaded']:>7} {preserved['identical']:>10}")
+for p in changed:
+    print(f"not saved as read: {p}")
+sys.exit(1 if differing["inside"] or not_idempotent["inside"] or changed else 0)
 PY

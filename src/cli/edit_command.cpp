@@ -108,11 +108,14 @@ int RunEdit(const EditOptions& options) {
   TYAMLFile& file = *loaded->file;
   Json results = Json::array();
   for (const EditOp& op : *ops) results.push_back(Apply(file, op));
+  // Before Generate, which leaves Lines() in the writer's layout.
+  const std::string preserved = file.PreservedText();
   file.Generate();
   Json doc = Json::object();
   doc["results"] = std::move(results);
   doc["PathList"] = TextsJson(file.PathList());
   doc["Text"] = file.Lines().TerminatedByCrLf();
+  doc["PreservedText"] = preserved;
   PrintJson(doc);
   return 0;
 }

@@ -14,6 +14,7 @@ namespace {
 struct GenerateOptions {
   std::string file;
   std::string rules;
+  bool preserved = false;
 };
 
 int RunGenerate(const GenerateOptions& options) {
@@ -23,8 +24,13 @@ int RunGenerate(const GenerateOptions& options) {
     PrintError("cannot load " + options.file + ": load code " + std::to_string(loaded->result));
     return 1;
   }
-  loaded->file->Generate();
-  const std::string text = loaded->file->Lines().TerminatedByCrLf();
+  std::string text;
+  if (options.preserved) {
+    text = loaded->file->PreservedText();
+  } else {
+    loaded->file->Generate();
+    text = loaded->file->Lines().TerminatedByCrLf();
+  }
   std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
   std::cout.flush();
   return std::cout ? 0 : 1;
@@ -37,6 +43,8 @@ void RegisterGenerateCommand(CLI::App& app, int& exitCode) {
   CLI::App* command = app.add_subcommand("generate", "Write the text the writer generates from FILE");
   command->add_option("FILE", options->file, "Configuration file")->required();
   command->add_option("--rules", options->rules, "Rules file to load FILE with");
+  command->add_flag("--preserved", options->preserved,
+                    "Write what a save writes instead: the file as read, changed nodes written anew");
   command->callback([options, &exitCode] { exitCode = RunGenerate(*options); });
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "editor/array_edit_frame.h"
+#include "editor/block_edit_frame.h"
 #include "editor/boolean_words.h"
 #include "editor/config_tree.h"
 #include "editor/control_names.h"
@@ -65,11 +66,14 @@ bool HasRow(const TCatYAMLNestedObject& node) {
 // anything else as the model's value.
 std::string ShownValue(const TCatYAMLNestedObject& node) {
   if (node.IsArray) return ArrayItemsText(node.RawValue.empty() ? node.Value.view() : node.RawValue.view());
+  const std::string_view header = BlockHeaderOf(node.IsBlock, node.RawValue.view());
+  if (!header.empty()) return std::string(node.RawValue.view().substr(header.size() + 2));
   return node.Value.str();
 }
 
 // What EditNode gets for an editor value: the text as it is to be written.
 std::string ValueForWriting(const TParamRow& row, const std::string& value) {
+  if (!row.BlockHeader.empty()) return row.BlockHeader + "\r\n" + value;
   return row.IsArray ? ArrayRawValue(value) : ScalarAsWritten(value);
 }
 
@@ -306,6 +310,7 @@ bool TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::strin
   row.Path = path;
   row.ControlName = EncodeControlName(plainName);
   row.IsArray = node.IsArray;
+  row.BlockHeader = BlockHeaderOf(node.IsBlock, node.RawValue.view());
   const std::string committed = ShownValue(node);
   row.Watchdog = {plainName, committed, &node, currentFileName_, treeNode};
 
@@ -339,7 +344,7 @@ bool TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::strin
   } else {
     row.Kind = TEditorKind::EditBox;
     auto* edit = new QLineEdit(parent);
-    edit->setReadOnly(node.IsArray);
+    edit->setReadOnly(node.IsArray || !row.BlockHeader.empty());
     edit->setText(Q(shown));
     edit->setCursorPosition(0);
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditorValueChange(edit); });
@@ -366,6 +371,11 @@ bool TParamPanel::CreateParamEditor(TCatYAMLNestedObject& node, const std::strin
     row.OpenButton = addButton("...", kOpenButtonPrefix);
     row.OpenButton->setEnabled(!node.ReadOnly);
     connect(row.OpenButton, &QPushButton::clicked, this, [this, editor] { OpenArrayEditor(RowOf(editor)); });
+  } else if (!row.BlockHeader.empty() && row.Kind == TEditorKind::EditBox) {
+    row.OpenButton = addButton("...", kOpenButtonPrefix);
+    row.OpenButton->setEnabled(!node.ReadOnly);
+    auto* edit = static_cast<QLineEdit*>(editor);
+    connect(row.OpenButton, &QPushButton::clicked, this, [this, edit] { TBlockEditFrm::Open(w_.Panel9, edit); });
   }
   if (!node.Required && !node.ReadOnly) {
     row.DeleteButton = addButton("-", kDeleteButtonPrefix);

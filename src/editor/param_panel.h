@@ -65,6 +65,7 @@ struct TParamRow {
   std::string ControlName;  // encoded; the editor's object name
   TEditorKind Kind = TEditorKind::EditBox;
   bool IsArray = false;
+  std::string BlockHeader;  // "|", ">-", ... of a block value, edited in its own frame; empty otherwise
   TValueChangeWatchdogData Watchdog;
   QLabel* Label = nullptr;
   QWidget* Editor = nullptr;

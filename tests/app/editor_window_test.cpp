@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -20,6 +21,7 @@
 
 #include "app/main_window.h"
 #include "app/save_conf_form.h"
+#include "editor/block_edit_frame.h"
 #include "editor/config_tree.h"
 #include "editor/param_panel.h"
 #include "../protocol/protocol_test_util.h"
@@ -252,24 +254,50 @@ TEST_F(EditorWindowTest, TheDemoIsWalkedEditedAppliedAndSavedAsFiles) {
   Find<QAction>("ConfigSaveFilesMnItm")->trigger();
   EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
 
-  // What an untouched load writes, with the one changed line.
-  TConfigurationSet untouched;
-  zkv::test::TRecordingView quiet;
-  ASSERT_FALSE(untouched.LoadFolder(root / "demo", quiet));
-  fs::create_directories(root / "untouched");
-  ASSERT_FALSE(untouched.SaveAsFiles(root / "untouched", false));
+  // The files as their author wrote them, with the one changed line.
   for (const char* name : {"network.yaml", "services.yaml", "system.yaml"}) {
-    std::string expected = ReadFile(root / "untouched" / name);
+    std::string expected = ReadFile(root / "demo" / name);
     if (std::string(name) == "network.yaml") {
       // eth0's, the only mtu of 1500.
-      const std::string from = "    gateway: 192.168.10.1\r\n    mtu: 1500\r\n";
+      const std::string from = "    gateway: 192.168.10.1\n    mtu: 1500\n";
       const std::size_t at = expected.find(from);
       ASSERT_NE(at, std::string::npos) << expected;
       ASSERT_EQ(expected.find(from, at + 1), std::string::npos);
-      expected.replace(at + from.size() - 6, 4, "1400");
+      expected.replace(at + from.size() - 5, 4, "1400");
     }
     EXPECT_EQ(ReadFile(target / name), expected) << name;
   }
+}
+
+// A block value is edited line by line in its own frame and written back as
+// the same block: the one-line editor is read-only and nothing is flattened.
+TEST_F(EditorWindowTest, ABlockValueIsEditedInItsFrameAndSavedAsABlock) {
+  tree->setCurrentItem(Node("system"));
+  QLineEdit* line = Edit("description");
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->isReadOnly());
+  auto* open = Find<QScrollArea>("ScrollBox1")->widget()->findChild<QPushButton*>(QStringLiteral("BTN_O_description"));
+  ASSERT_NE(open, nullptr);
+  open->click();
+  auto* frame = window->findChild<editor::TBlockEditFrm*>();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->BlockMemo()->toPlainText().toStdString(),
+            "Feeder protection cabinet 7.\nCommissioned in spring; see the site log for changes.");
+  frame->BlockMemo()->setPlainText(QStringLiteral("Feeder protection cabinet 8.\nCommissioned in spring; see the site log for changes."));
+  frame->OkBtn()->click();
+  Find<QPushButton>("BitBtn5")->click();
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+
+  TYAMLFile* system = nullptr;
+  for (const auto& file : window->Configuration().Files()) {
+    if (file->FileName() == "system.yaml") system = file.get();
+  }
+  ASSERT_NE(system, nullptr);
+  std::string expected = ReadFile(root / "demo" / "system.yaml");
+  const std::size_t at = expected.find("cabinet 7.\n");
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at + 8, 1, "8");
+  EXPECT_EQ(system->PreservedText(), expected);
 }
 
 }  // namespace

@@ -54,11 +54,8 @@ class SaveConfFormTest : public ::testing::Test {
   QRadioButton* AsFiles() { return Control<QRadioButton>("rbAsFiles"); }
   QCheckBox* WithRules() { return Control<QCheckBox>("chkSaveQuilmConfig"); }
   void Click(const char* name) { QTest::mouseClick(Control<QAbstractButton>(name), Qt::LeftButton); }
-  // The text SaveToFile would write for a loaded file or the rules.
-  std::string Generated(TYAMLFile& file) {
-    file.Generate();
-    return file.GetText() + "\r\n";
-  }
+  // The text a save writes for a loaded file or the rules: as read, edits written anew.
+  std::string Generated(TYAMLFile& file) { return file.PreservedText(); }
 
   TTempFolder source;
   TTempFolder target;

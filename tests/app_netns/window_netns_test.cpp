@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,43 @@ TEST_F(WindowNetnsTest, DiscoverDownloadLoginAndApplyShowEveryStage) {
   EXPECT_TRUE(WaitFor([&] { return List()->topLevelItemCount() == 1; }));
   EXPECT_FALSE(Find<QPushButton>("savebtn")->isEnabled());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("ZKV Configurator"));
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The engineer's check: download, change one value, apply, Save and Apply;
+// the device's files then differ from what it sent in exactly that line.
+TEST_F(WindowNetnsTest, SaveAndApplyChangesOnlyTheEditedLineOnTheDevice) {
+  SKIP_OUTSIDE_NAMESPACE();
+  const std::string before = ReadFile(device / "network.yaml");
+  const std::string services = ReadFile(device / "services.yaml");
+  const std::string system = ReadFile(device / "system.yaml");
+  auto sim = StartDevice();
+  TRecordingWindow& w = Open();
+  DiscoverAndDownload();
+
+  const editor::TCatTreeMap* entry = w.Tree().FindMapByPath("interfaces:eth0");
+  ASSERT_NE(entry, nullptr);
+  Find<QTreeWidget>("TreeView1")->setCurrentItem(entry->TreeNode);
+  auto* mtu = Find<QScrollArea>("ScrollBox1")->widget()->findChild<QLineEdit*>(QStringLiteral("mtu"));
+  ASSERT_NE(mtu, nullptr);
+  mtu->setText(QStringLiteral("1400"));
+  Find<QPushButton>("BitBtn5")->click();
+  Find<QPushButton>("savebtn")->click();
+  ASSERT_TRUE(WaitFor([&] { return w.Exchange().ApplyStage() == protocol::TApplyStage::Applied; }))
+      << prompts.messages.join('\n').toStdString();
+
+  std::string expected = before;
+  const std::string from = "    gateway: 192.168.10.1\n    mtu: 1500\n";
+  const std::size_t at = expected.find(from);
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at + from.size() - 5, 4, "1400");
+  EXPECT_EQ(ReadFile(device / "network.yaml"), expected);
+  EXPECT_EQ(ReadFile(device / "services.yaml"), services);
+  EXPECT_EQ(ReadFile(device / "system.yaml"), system);
 }
 
 TEST_F(WindowNetnsTest, AFailedServiceIsShownInRedUntilAcknowledged) {

@@ -38,6 +38,27 @@ TEST_F(ExchangeNetnsTest, PullSavesTheDevicesFilesAndPushAppliesTheEdit) {
   EXPECT_NE(heard.find("%OkConfigRecived"), std::string::npos);
 }
 
+// The device's files as their author wrote them (LF, comments, flow lists):
+// a pull gives them byte for byte, and a push after one hand-edited line
+// leaves the device with exactly the tool's folder.
+TEST_F(ExchangeNetnsTest, APullKeepsTheDevicesBytesAndAPushSendsTheFolderAsItStands) {
+  SKIP_OUTSIDE_NAMESPACE();
+  const fs::path demo = fs::path(ZKV_SOURCE_DIR) / "examples/demo";
+  for (const char* name : kConfigFiles) WriteFile(device / name, ReadFile(demo / name));
+  auto sim = StartDevice();
+  const TRunResult pull = Cli({"pull", kMac, "-o", tool.string()});
+  ASSERT_EQ(pull.exitCode, 0) << pull.err;
+  for (const char* name : kConfigFiles) EXPECT_EQ(ReadFile(tool / name), ReadFile(demo / name)) << name;
+  EXPECT_EQ(ReadFile(tool / "configurator.yaml"), ReadFile(demo / "configurator.yaml"));
+
+  const std::string edited = Replace(ReadFile(tool / "network.yaml"), "mtu: 1500", "mtu: 9000");
+  WriteFile(tool / "network.yaml", edited);
+  const TRunResult push = Cli({"push", kMac, tool.string()});
+  ASSERT_EQ(push.exitCode, 0) << push.err;
+  EXPECT_EQ(ReadFile(device / "network.yaml"), edited);
+  for (const char* name : kConfigFiles) EXPECT_EQ(ReadFile(device / name), ReadFile(tool / name)) << name;
+}
+
 TEST_F(ExchangeNetnsTest, ALoginIsCheckedAndTheRefusedOneChangesNothing) {
   SKIP_OUTSIDE_NAMESPACE();
   WriteFile(root / "good", "s3cret\n");
