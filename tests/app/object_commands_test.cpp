@@ -497,6 +497,7 @@ TEST_F(ObjectCommandsTest, AClickedNodeIsFoundAgainAfterTheApplyItAskedFor) {
     folder.Write("conf/configurator.yaml", rules);
     folder.Write("conf/network.yaml", std::string(kConfig) + "  vlan14:\n    ip: 10.0.0.14\n");
     prompts.folders = {QString::fromStdString((folder.Path() / "conf").string())};
+    prompts.unsavedAnswers = {TUnsavedWorkAnswer::Discard};  // the case before changed the configuration
     window->findChild<QAction*>("LoadFilesMnItm")->trigger();
 
     Select("vlan12");

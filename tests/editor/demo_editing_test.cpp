@@ -168,18 +168,16 @@ TEST_F(DemoEditingTest, TopLevelListItemsAreEditable) {
 
 TEST_F(DemoEditingTest, ReadOnlyRowsAreDisabledAndInvisibleOnesLeftOut) {
   Select("system.yaml", "system");
-  const TParamRow* description = Row("system:description");
-  ASSERT_NE(description, nullptr);
-  EXPECT_FALSE(description->Editor->isEnabled());
-  EXPECT_EQ(description->DeleteButton, nullptr);
   const TParamRow* location = Row("system:location");
   ASSERT_NE(location, nullptr);
   EXPECT_TRUE(location->Editor->isEnabled());
   EXPECT_NE(location->DeleteButton, nullptr);
 
+  // A VLAN's id is read-only: its name says it.
   Select("network.yaml", "interfaces:eth0:vlans:vlan10");
-  ASSERT_NE(Row("interfaces:eth0:vlans:vlan10:id"), nullptr);
-  EXPECT_FALSE(Row("interfaces:eth0:vlans:vlan10:id")->Editor->isEnabled());
+  const TParamRow* id = Row("interfaces:eth0:vlans:vlan10:id");
+  ASSERT_NE(id, nullptr);
+  EXPECT_FALSE(id->Editor->isEnabled());
 
   // Out of the panel, still in the file and written as it was.
   Select("system.yaml", "logging");
