@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "model/atomic_file_write.h"
-
 #include "model/delimited_text.h"
 #include "model/text_lines.h"
 #include "model/yaml_file.h"
@@ -462,10 +461,6 @@ std::string TYAMLFile::PreservedText() {
   Generate();
   return lines_.TerminatedByCrLf();
 }
-
-}  // namespace zkv
-
-namespace zkv {
 
 void TYAMLFile::SavePreservedText(const std::string& fileName) {
   std::error_code error;
