@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libpcre2-dev libcli11-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev
   iproute2 util-linux
-  libyaml-cpp-dev python3-yaml
+  libyaml-cpp-dev python3-yaml libdtl-dev
   qt6-base-dev qt6-translations-l10n xvfb xauth fonts-dejavu-core
 )
 # Extra packages for one purpose (benchmark peers) are passed as arguments.

@@ -15,6 +15,7 @@
 #include "cli/cli_view.h"
 #include "cli/commands.h"
 #include "cli/node_json.h"
+#include "compare/configuration_check.h"
 #include "protocol/configuration_set.h"
 #include "protocol/package_reader.h"
 #include "validation/config_validator.h"
@@ -30,15 +31,11 @@ struct ValidateOptions {
   bool json = false;
 };
 
-struct NodeErrors {
-  std::string file;
-  std::string path;
-  std::vector<std::string> errors;
-};
+using compare::TNodeErrors;
 
 // Validates `paths` of `file` (every path that names a node when empty).
 void ValidateFile(TConfigValidator& validator, TYAMLFile& file, const std::vector<std::string>& paths,
-                  std::vector<NodeErrors>& out) {
+                  std::vector<TNodeErrors>& out) {
   std::vector<std::string> todo = paths;
   if (todo.empty()) {
     for (const TText& p : file.PathList()) {
@@ -47,15 +44,15 @@ void ValidateFile(TConfigValidator& validator, TYAMLFile& file, const std::vecto
   }
   for (const std::string& path : todo) {
     if (validator.Validate(file.FileName(), path, file) > 0) {
-      out.push_back(NodeErrors{file.FileName(), path, validator.Errors()});
+      out.push_back(TNodeErrors{file.FileName(), path, validator.Errors()});
     }
   }
 }
 
-void Print(const std::vector<NodeErrors>& results, bool withFile, bool json) {
+void Print(const std::vector<TNodeErrors>& results, bool withFile, bool json) {
   if (json) {
     Json doc = Json::array();
-    for (const NodeErrors& r : results) {
+    for (const TNodeErrors& r : results) {
       Json item = Json::object();
       if (withFile) item["file"] = r.file;
       item["path"] = r.path;
@@ -65,7 +62,7 @@ void Print(const std::vector<NodeErrors>& results, bool withFile, bool json) {
     PrintJson(doc);
     return;
   }
-  for (const NodeErrors& r : results) {
+  for (const TNodeErrors& r : results) {
     for (const std::string& text : r.errors) {
       if (withFile) std::cout << r.file << '\t';
       std::cout << r.path << '\t' << text << '\n';
@@ -95,7 +92,7 @@ int RunWithRules(const ValidateOptions& options) {
   set.Clear();
   set.Add(file.get());
 
-  std::vector<NodeErrors> results;
+  std::vector<TNodeErrors> results;
   {
     const TScriptOperation validation;
     ValidateFile(validator, *file, std::vector<std::string>(options.args.begin() + 2, options.args.end()), results);
@@ -107,11 +104,7 @@ int RunWithRules(const ValidateOptions& options) {
 
 // Every file of a loaded configuration set with the set's validator.
 int ValidateSet(TConfigurationSet& set, const ValidateOptions& options, int exitCode) {
-  std::vector<NodeErrors> results;
-  if (set.Validator() != nullptr) {
-    const TScriptOperation validation;
-    for (const auto& file : set.Files()) ValidateFile(*set.Validator(), *file, {}, results);
-  }
+  const std::vector<TNodeErrors> results = compare::ValidateConfiguration(set);
   Print(results, true, options.json);
   if (exitCode != 0) return exitCode;
   return results.empty() ? 0 : 1;

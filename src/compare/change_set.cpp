@@ -1,0 +1,195 @@
+#include "compare/change_set.h"
+
+#include <dtl/dtl.hpp>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "model/yaml_file.h"
+
+namespace zkv::compare {
+
+namespace {
+
+// One leaf (or leafless object) of a parsed file, as the change set names it.
+struct TLeaf {
+  std::string path;     // list items by position: "servers:name[2]"
+  std::string key;      // the path without positions: what an inserted item is aligned by
+  std::string caption;
+  std::string value;
+};
+
+// "name(123456789)" -> "name" and the collection id, for a node in a collection.
+std::pair<std::string_view, std::string_view> SplitMemberName(std::string_view name) {
+  if (name.empty() || name.back() != ')') return {name, {}};
+  const std::size_t open = name.rfind('(');
+  if (open == std::string_view::npos) return {name, {}};
+  return {name.substr(0, open), name.substr(open + 1, name.size() - open - 2)};
+}
+
+void CollectLeaves(const TCatObjects& nodes, const std::string& parentPath, const std::string& parentKey,
+                   std::vector<TLeaf>& out) {
+  // Collection ids are drawn at random on every read: items are named by
+  // their position among the items of their parent instead.
+  std::map<std::string_view, std::size_t, std::less<>> itemNumbers;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const TCatYAMLNestedObject& node = *nodes[i];
+    std::string segment;
+    std::string_view keyName = node.Name.view();
+    if (node.InCollection) {
+      const auto [name, id] = SplitMemberName(node.Name.view());
+      keyName = name;
+      const auto [it, added] = itemNumbers.try_emplace(id, itemNumbers.size() + 1);
+      segment = std::string(name) + "[" + std::to_string(it->second) + "]";
+    } else {
+      segment = std::string(keyName);
+    }
+    const std::string path = parentPath.empty() ? segment : parentPath + ":" + segment;
+    const std::string key = parentKey.empty() ? std::string(keyName) : parentKey + ":" + std::string(keyName);
+    if (node.Children.empty()) {
+      const std::string_view visible = node.Rule().VisibleName.view();
+      out.push_back(TLeaf{path, key, std::string(visible.empty() ? keyName : visible), node.Value.str()});
+    } else {
+      CollectLeaves(node.Children, path, key, out);
+    }
+  }
+}
+
+struct TParsedFile {
+  std::unique_ptr<TYAMLFile> file;
+  std::vector<TLeaf> leaves;
+};
+
+TParsedFile Parse(const TFileText& text, TYAMLFile* rules) {
+  TParsedFile parsed;
+  parsed.file = std::make_unique<TYAMLFile>();
+  parsed.file->SetRules(rules);
+  parsed.file->LoadFromText(text.bytes, text.name);
+  CollectLeaves(parsed.file->Roots(), {}, {}, parsed.leaves);
+  return parsed;
+}
+
+TParameterChange Change(TChangeKind kind, const std::string& file, const TLeaf* before, const TLeaf* after) {
+  const TLeaf& named = after != nullptr ? *after : *before;
+  return TParameterChange{kind, file, named.path, named.caption, before != nullptr ? before->value : std::string(),
+                          after != nullptr ? after->value : std::string()};
+}
+
+// The leaves of both sides aligned by key and value (an inserted list item
+// shifts no other item), then a removed and an added leaf of one change that
+// share a path paired as one changed value.
+void CompareLeaves(const std::string& file, const std::vector<TLeaf>& before, const std::vector<TLeaf>& after,
+                   std::vector<TParameterChange>& out) {
+  std::vector<std::pair<std::string_view, std::string_view>> a;
+  std::vector<std::pair<std::string_view, std::string_view>> b;
+  a.reserve(before.size());
+  b.reserve(after.size());
+  for (const TLeaf& leaf : before) a.emplace_back(leaf.key, leaf.value);
+  for (const TLeaf& leaf : after) b.emplace_back(leaf.key, leaf.value);
+  dtl::Diff<std::pair<std::string_view, std::string_view>> diff(a, b);
+  diff.compose();
+
+  std::vector<const TLeaf*> removed;
+  std::vector<const TLeaf*> added;
+  const auto flush = [&] {
+    std::map<std::string_view, const TLeaf*, std::less<>> addedByPath;
+    for (const TLeaf* leaf : added) addedByPath.emplace(leaf->path, leaf);
+    std::map<const TLeaf*, bool> paired;
+    for (const TLeaf* old : removed) {
+      const auto it = addedByPath.find(old->path);
+      if (it != addedByPath.end()) {
+        out.push_back(Change(TChangeKind::Changed, file, old, it->second));
+        paired[it->second] = true;
+      } else {
+        out.push_back(Change(TChangeKind::Removed, file, old, nullptr));
+      }
+    }
+    for (const TLeaf* leaf : added) {
+      if (!paired.contains(leaf)) out.push_back(Change(TChangeKind::Added, file, nullptr, leaf));
+    }
+    removed.clear();
+    added.clear();
+  };
+  std::size_t oldAt = 0;
+  std::size_t newAt = 0;
+  for (const auto& [elem, info] : diff.getSes().getSequence()) {
+    if (info.type == dtl::SES_COMMON) {
+      flush();
+      ++oldAt;
+      ++newAt;
+    } else if (info.type == dtl::SES_DELETE) {
+      removed.push_back(&before[oldAt++]);
+    } else {
+      added.push_back(&after[newAt++]);
+    }
+  }
+  flush();
+}
+
+const TFileText* FindFile(const TConfigurationTexts& texts, std::string_view name) {
+  for (const TFileText& file : texts.files) {
+    if (file.name == name) return &file;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool TChangeSet::Empty() const noexcept { return files.empty(); }
+
+std::int32_t TChangeSet::FilesWithParameterChanges() const {
+  std::int32_t count = 0;
+  const std::string* last = nullptr;
+  for (const TParameterChange& change : parameters) {
+    if (last == nullptr || *last != change.file) ++count;
+    last = &change.file;
+  }
+  return count;
+}
+
+std::string TChangeSet::UnifiedText() const {
+  std::string out;
+  for (const TFileChange& file : files) out += file.text.unified;
+  return out;
+}
+
+TChangeSet BuildChangeSet(const TConfigurationTexts& before, const TConfigurationTexts& after) {
+  TChangeSet changes;
+  const std::string& rulesText = !after.rules.empty() ? after.rules : before.rules;
+  std::unique_ptr<TYAMLFile> rules;
+  if (!rulesText.empty()) {
+    rules = std::make_unique<TYAMLFile>();
+    rules->LoadFromText(rulesText, "configurator.yaml");
+  }
+
+  const auto compareFile = [&](const TFileText* old, const TFileText* now) {
+    const std::string& name = now != nullptr ? now->name : old->name;
+    const std::string noText;
+    const std::string& oldBytes = old != nullptr ? old->bytes : noText;
+    const std::string& newBytes = now != nullptr ? now->bytes : noText;
+    // Only files whose bytes differ are parsed: most of a large set is untouched.
+    if (old != nullptr && now != nullptr && oldBytes == newBytes) return;
+    const TChangeKind kind = old == nullptr ? TChangeKind::Added : now == nullptr ? TChangeKind::Removed : TChangeKind::Changed;
+    changes.files.push_back(TFileChange{kind, name, UnifiedDiff(name, name, oldBytes, newBytes)});
+    const std::vector<TLeaf> none;
+    TParsedFile parsedOld;
+    TParsedFile parsedNew;
+    if (old != nullptr) parsedOld = Parse(*old, rules.get());
+    if (now != nullptr) parsedNew = Parse(*now, rules.get());
+    CompareLeaves(name, old != nullptr ? parsedOld.leaves : none, now != nullptr ? parsedNew.leaves : none,
+                  changes.parameters);
+  };
+
+  // Removed files first, then the files in the order they will be sent.
+  for (const TFileText& old : before.files) {
+    if (FindFile(after, old.name) == nullptr) compareFile(&old, nullptr);
+  }
+  for (const TFileText& now : after.files) compareFile(FindFile(before, now.name), &now);
+  return changes;
+}
+
+}  // namespace zkv::compare
