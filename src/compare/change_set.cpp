@@ -38,6 +38,12 @@ void CollectLeaves(const TCatObjects& nodes, const std::string& parentPath, cons
   std::map<std::string_view, std::size_t, std::less<>> itemNumbers;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const TCatYAMLNestedObject& node = *nodes[i];
+    if (node.Name.empty()) {
+      // A nameless node holds text the model keeps as it stood (comments, lines
+      // it cannot read): no parameter, though what hangs below it may be.
+      CollectLeaves(node.Children, parentPath, parentKey, out);
+      continue;
+    }
     std::string segment;
     std::string_view keyName = node.Name.view();
     if (node.InCollection) {
