@@ -134,7 +134,11 @@ struct TListed {
   std::int32_t sequence;
 };
 
-void ListDevice(const fs::path& deviceFolder, const std::string& device, std::vector<TListed>& out) {
+// Whether each listed file is read through to see that it is whole.
+enum class TDamageCheck { Skip, Read };
+
+void ListDevice(const fs::path& deviceFolder, const std::string& device, TDamageCheck check,
+                std::vector<TListed>& out) {
   std::error_code ec;
   for (const fs::directory_entry& item : fs::directory_iterator(deviceFolder, ec)) {
     std::error_code itemError;
@@ -142,17 +146,17 @@ void ListDevice(const fs::path& deviceFolder, const std::string& device, std::ve
     const std::optional<TBackupName> name = ParseBackupName(item.path().filename().string());
     if (!name) continue;
     TBackupEntry entry{device, name->time, name->kind, item.path(), item.file_size(itemError), false};
-    entry.damaged = IsDamaged(item.path());
+    entry.damaged = check == TDamageCheck::Read && IsDamaged(item.path());
     out.push_back(TListed{std::move(entry), name->sequence});
   }
 }
 
-std::vector<TListed> ListSorted(const fs::path& folder, std::optional<TMacAddress> mac) {
+std::vector<TListed> ListSorted(const fs::path& folder, std::optional<TMacAddress> mac, TDamageCheck check) {
   std::vector<TListed> listed;
   std::error_code ec;
   if (mac) {
     const std::string device = FolderNameOf(*mac);
-    ListDevice(folder / device, device, listed);
+    ListDevice(folder / device, device, check, listed);
   } else {
     for (const fs::directory_entry& item : fs::directory_iterator(folder, ec)) {
       std::error_code itemError;
@@ -160,7 +164,7 @@ std::vector<TListed> ListSorted(const fs::path& folder, std::optional<TMacAddres
       // Only folders this tool named: anything else in the folder is not ours.
       const std::optional<TMacAddress> parsed = ParseMac(device);
       if (!item.is_directory(itemError) || !parsed || FolderNameOf(*parsed) != device) continue;
-      ListDevice(item.path(), device, listed);
+      ListDevice(item.path(), device, check, listed);
     }
   }
   std::sort(listed.begin(), listed.end(), [](const TListed& a, const TListed& b) {
@@ -209,7 +213,8 @@ TBackupResult TBackupStore::Store(const TMacAddress& mac, TBackupKind kind, TCon
     return result;
   }
 
-  const std::vector<TListed> existing = ListSorted(settings_.folder, mac);
+  // Storing reads no backup but the newest: a download must not wait for a hundred files.
+  const std::vector<TListed> existing = ListSorted(settings_.folder, mac, TDamageCheck::Skip);
   if (kind == TBackupKind::Downloaded && !existing.empty()) {
     const std::optional<std::string> newest = ReadWholeFile(existing.front().entry.file);
     if (newest && *newest == bytes) {
@@ -233,7 +238,7 @@ TBackupResult TBackupStore::Store(const TMacAddress& mac, TBackupKind kind, TCon
   result.written = target;
 
   // The one just written is newest unless the clock went back; it is never removed.
-  std::vector<TListed> all = ListSorted(settings_.folder, mac);
+  const std::vector<TListed> all = ListSorted(settings_.folder, mac, TDamageCheck::Skip);
   const std::size_t keep = static_cast<std::size_t>(std::max<std::int32_t>(settings_.keep, 1));
   std::size_t kept = 0;
   for (const TListed& listed : all) {
@@ -248,7 +253,7 @@ TBackupResult TBackupStore::Store(const TMacAddress& mac, TBackupKind kind, TCon
 
 std::vector<TBackupEntry> TBackupStore::List(std::optional<TMacAddress> mac) const {
   std::vector<TBackupEntry> entries;
-  for (TListed& listed : ListSorted(settings_.folder, mac)) entries.push_back(std::move(listed.entry));
+  for (TListed& listed : ListSorted(settings_.folder, mac, TDamageCheck::Read)) entries.push_back(std::move(listed.entry));
   return entries;
 }
 

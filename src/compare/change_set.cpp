@@ -1,14 +1,15 @@
 #include "compare/change_set.h"
 
-#include <dtl/dtl.hpp>
-
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
+#include "compare/edit_script.h"
 #include "model/yaml_file.h"
 
 namespace zkv::compare {
@@ -90,26 +91,33 @@ TParameterChange Change(TChangeKind kind, const std::string& file, const TLeaf* 
 // share a path paired as one changed value.
 void CompareLeaves(const std::string& file, const std::vector<TLeaf>& before, const std::vector<TLeaf>& after,
                    std::vector<TParameterChange>& out) {
-  std::vector<std::pair<std::string_view, std::string_view>> a;
-  std::vector<std::pair<std::string_view, std::string_view>> b;
+  using TKeyValue = std::pair<std::string_view, std::string_view>;
+  std::vector<TKeyValue> a;
+  std::vector<TKeyValue> b;
   a.reserve(before.size());
   b.reserve(after.size());
   for (const TLeaf& leaf : before) a.emplace_back(leaf.key, leaf.value);
   for (const TLeaf& leaf : after) b.emplace_back(leaf.key, leaf.value);
-  dtl::Diff<std::pair<std::string_view, std::string_view>> diff(a, b);
-  diff.compose();
+  struct THash {
+    std::size_t operator()(const TKeyValue& kv) const noexcept {
+      const std::hash<std::string_view> h;
+      return h(kv.first) * 31 + h(kv.second);
+    }
+  };
+  const std::vector<TEditStep> steps = EditScript<TKeyValue, THash>(a, b);
 
   std::vector<const TLeaf*> removed;
   std::vector<const TLeaf*> added;
   const auto flush = [&] {
     std::map<std::string_view, const TLeaf*, std::less<>> addedByPath;
     for (const TLeaf* leaf : added) addedByPath.emplace(leaf->path, leaf);
-    std::map<const TLeaf*, bool> paired;
+    std::set<const TLeaf*> paired;
     for (const TLeaf* old : removed) {
       const auto it = addedByPath.find(old->path);
       if (it != addedByPath.end()) {
         out.push_back(Change(TChangeKind::Changed, file, old, it->second));
-        paired[it->second] = true;
+        paired.insert(it->second);
+        addedByPath.erase(it);  // a key written twice pairs once
       } else {
         out.push_back(Change(TChangeKind::Removed, file, old, nullptr));
       }
@@ -120,17 +128,13 @@ void CompareLeaves(const std::string& file, const std::vector<TLeaf>& before, co
     removed.clear();
     added.clear();
   };
-  std::size_t oldAt = 0;
-  std::size_t newAt = 0;
-  for (const auto& [elem, info] : diff.getSes().getSequence()) {
-    if (info.type == dtl::SES_COMMON) {
+  for (const TEditStep& step : steps) {
+    if (step.type == TEditType::Common) {
       flush();
-      ++oldAt;
-      ++newAt;
-    } else if (info.type == dtl::SES_DELETE) {
-      removed.push_back(&before[oldAt++]);
+    } else if (step.type == TEditType::Removed) {
+      removed.push_back(&before[step.oldIndex]);
     } else {
-      added.push_back(&after[newAt++]);
+      added.push_back(&after[step.newIndex]);
     }
   }
   flush();

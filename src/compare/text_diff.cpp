@@ -1,6 +1,6 @@
 #include "compare/text_diff.h"
 
-#include <dtl/dtl.hpp>
+#include "compare/edit_script.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,43 +23,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     start = stop;
   }
   return lines;
-}
-
-// One line of the edit script: 0 common, -1 only in the old text, +1 only in the new one.
-struct TEdit {
-  int type;
-  std::size_t oldIndex;  // from 0; valid for common and removed lines
-  std::size_t newIndex;  // from 0; valid for common and added lines
-};
-
-std::vector<TEdit> EditScript(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
-  dtl::Diff<std::string_view, std::vector<std::string_view>> diff(a, b);
-  diff.compose();
-  std::vector<TEdit> edits;
-  std::size_t oldAt = 0;
-  std::size_t newAt = 0;
-  for (const auto& [line, info] : diff.getSes().getSequence()) {
-    if (info.type == dtl::SES_COMMON) {
-      edits.push_back({0, oldAt++, newAt++});
-    } else if (info.type == dtl::SES_DELETE) {
-      edits.push_back({-1, oldAt++, newAt});
-    } else {
-      edits.push_back({1, oldAt, newAt++});
-    }
-  }
-  // diff(1) prints every removed line of a change before its added lines.
-  for (std::size_t i = 0; i < edits.size();) {
-    if (edits[i].type == 0) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < edits.size() && edits[end].type != 0) ++end;
-    std::stable_partition(edits.begin() + static_cast<std::ptrdiff_t>(i), edits.begin() + static_cast<std::ptrdiff_t>(end),
-                          [](const TEdit& e) { return e.type < 0; });
-    i = end;
-  }
-  return edits;
 }
 
 // "start,count" as diff -u writes a range: ",1" left out, an empty range
@@ -93,13 +56,13 @@ TTextDiff UnifiedDiff(std::string_view oldName, std::string_view newName, std::s
   if (oldText == newText) return result;
   const std::vector<std::string_view> a = SplitLines(oldText);
   const std::vector<std::string_view> b = SplitLines(newText);
-  const std::vector<TEdit> edits = EditScript(a, b);
+  const std::vector<TEditStep> edits = EditScript<std::string_view, std::hash<std::string_view>>(a, b);
   const std::size_t ctx = static_cast<std::size_t>(std::max<std::int32_t>(context, 0));
 
   result.unified = "--- a/" + HeaderName(oldName) + "\n+++ b/" + HeaderName(newName) + "\n";
   std::size_t i = 0;
   while (i < edits.size()) {
-    while (i < edits.size() && edits[i].type == 0) ++i;
+    while (i < edits.size() && edits[i].type == TEditType::Common) ++i;
     if (i == edits.size()) break;
     // The hunk runs from `ctx` common lines before its first change to `ctx`
     // after its last; changes at most 2*ctx common lines apart share one.
@@ -107,13 +70,13 @@ TTextDiff UnifiedDiff(std::string_view oldName, std::string_view newName, std::s
     std::size_t lastChange = i;
     std::size_t j = i;
     while (j < edits.size()) {
-      if (edits[j].type != 0) {
+      if (edits[j].type != TEditType::Common) {
         lastChange = j;
         ++j;
         continue;
       }
       std::size_t common = j;
-      while (common < edits.size() && edits[common].type == 0) ++common;
+      while (common < edits.size() && edits[common].type == TEditType::Common) ++common;
       if (common == edits.size() || common - j > 2 * ctx) break;
       j = common;
     }
@@ -122,16 +85,16 @@ TTextDiff UnifiedDiff(std::string_view oldName, std::string_view newName, std::s
     std::size_t oldCount = 0;
     std::size_t newCount = 0;
     for (std::size_t k = begin; k < end; ++k) {
-      if (edits[k].type <= 0) ++oldCount;
-      if (edits[k].type >= 0) ++newCount;
+      if (edits[k].type != TEditType::Added) ++oldCount;
+      if (edits[k].type != TEditType::Removed) ++newCount;
     }
     result.unified += "@@ -" + Range(edits[begin].oldIndex, oldCount) + " +" + Range(edits[begin].newIndex, newCount) +
                       " @@\n";
     for (std::size_t k = begin; k < end; ++k) {
-      const TEdit& e = edits[k];
-      if (e.type == 0) AppendLine(result.unified, ' ', a[e.oldIndex]);
-      if (e.type < 0) AppendLine(result.unified, '-', a[e.oldIndex]);
-      if (e.type > 0) AppendLine(result.unified, '+', b[e.newIndex]);
+      const TEditStep& e = edits[k];
+      if (e.type == TEditType::Common) AppendLine(result.unified, ' ', a[e.oldIndex]);
+      if (e.type == TEditType::Removed) AppendLine(result.unified, '-', a[e.oldIndex]);
+      if (e.type == TEditType::Added) AppendLine(result.unified, '+', b[e.newIndex]);
     }
     ++result.hunks;
     i = end;

@@ -20,11 +20,11 @@ std::string Lines(int from, int to, std::string_view prefix = "line ") {
 }
 
 // The hunks `diff -u` prints for the two texts, without its two header lines.
-std::string DiffHunks(const std::string& oldText, const std::string& newText) {
+std::string DiffHunks(const std::string& oldText, const std::string& newText, int context) {
   test::TTempFolder folder;
   const std::string oldPath = folder.Write("old", oldText);
   const std::string newPath = folder.Write("new", newText);
-  const std::string command = "/usr/bin/diff -u '" + oldPath + "' '" + newPath + "'";
+  const std::string command = "/usr/bin/diff -U" + std::to_string(context) + " '" + oldPath + "' '" + newPath + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   EXPECT_NE(pipe, nullptr);
   std::string out;
@@ -47,6 +47,7 @@ struct DiffCase {
   std::string oldText;
   std::string newText;
   int hunks;
+  int context = 3;
 };
 
 TEST(UnifiedDiff, PrintsHunksAsDiffDoes) {
@@ -67,12 +68,17 @@ TEST(UnifiedDiff, PrintsHunksAsDiffDoes) {
       {"newline removed at the end", "a\nb\nc\n", "a\nb\nc", 1},
       {"last line changed, neither ends with a newline", Lines(1, 5) + "end", Lines(1, 5) + "END", 1},
       {"CR LF against LF on one line", "a\r\nb\r\nc\r\n", "a\r\nb\nc\r\n", 1},
+      {"no context: a line inserted", twenty, Lines(1, 5) + "new\n" + Lines(6, 20), 1, 0},
+      {"no context: lines replaced at the start", twenty, "x\ny\n" + Lines(4, 20), 1, 0},
+      {"no context: two changes two lines apart", twenty, Lines(1, 4) + "x5\n" + Lines(6, 7) + "x8\n" + Lines(9, 20),
+       2, 0},
+      {"one line of context", twenty, Lines(1, 4) + "x5\n" + Lines(6, 7) + "x8\n" + Lines(9, 20), 1, 1},
   };
   for (const DiffCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const TTextDiff diff = UnifiedDiff("net.yaml", "net.yaml", c.oldText, c.newText);
+    const TTextDiff diff = UnifiedDiff("net.yaml", "net.yaml", c.oldText, c.newText, c.context);
     ASSERT_TRUE(diff.unified.starts_with("--- a/net.yaml\n+++ b/net.yaml\n")) << diff.unified;
-    EXPECT_EQ(diff.unified.substr(diff.unified.find("\n@@") + 1), DiffHunks(c.oldText, c.newText));
+    EXPECT_EQ(diff.unified.substr(diff.unified.find("\n@@") + 1), DiffHunks(c.oldText, c.newText, c.context));
     EXPECT_EQ(diff.hunks, c.hunks);
     EXPECT_EQ(CountHunks(diff.unified), c.hunks);
   }
@@ -87,6 +93,15 @@ TEST(UnifiedDiff, EqualTextsGiveNothing) {
 TEST(UnifiedDiff, ContextIsAParameter) {
   const TTextDiff diff = UnifiedDiff("f", "f", Lines(1, 9), Lines(1, 4) + "five\n" + Lines(6, 9), 1);
   EXPECT_EQ(diff.unified, "--- a/f\n+++ b/f\n@@ -4,3 +4,3 @@\n line 4\n-line 5\n+five\n line 6\n");
+}
+
+TEST(UnifiedDiff, TextsWithNothingInCommonAreOneReplacementNotMinutesOfWork) {
+  const std::string a = Lines(1, 60000, "a");
+  const std::string b = Lines(1, 60000, "b");
+  const TTextDiff diff = UnifiedDiff("f", "f", a, b);
+  EXPECT_EQ(diff.hunks, 1);
+  EXPECT_TRUE(diff.unified.starts_with("--- a/f\n+++ b/f\n@@ -1,60000 +1,60000 @@\n-a1\n-a2\n"));
+  EXPECT_TRUE(diff.unified.ends_with("\n+b59999\n+b60000\n"));
 }
 
 TEST(UnifiedDiff, ANameCannotForgeHeaderLines) {
