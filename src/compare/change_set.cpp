@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "compare/edit_script.h"
+#include "model/delimited_text.h"
 #include "model/yaml_file.h"
 
 namespace zkv::compare {
@@ -18,7 +19,7 @@ namespace {
 
 // One leaf (or leafless object) of a parsed file, as the change set names it.
 struct TLeaf {
-  std::string path;     // list items by position: "servers:name[2]"
+  std::string path;     // list items by position: "servers:name[2]", "dns[2]"
   std::string key;      // the path without positions: what an inserted item is aligned by
   std::string caption;
   std::string value;
@@ -59,7 +60,16 @@ void CollectLeaves(const TCatObjects& nodes, const std::string& parentPath, cons
     const std::string key = parentKey.empty() ? std::string(keyName) : parentKey + ":" + std::string(keyName);
     if (node.Children.empty()) {
       const std::string_view visible = node.Rule().VisibleName.view();
-      out.push_back(TLeaf{path, key, std::string(visible.empty() ? keyName : visible), node.Value.str()});
+      const std::string caption(visible.empty() ? keyName : visible);
+      if (!node.IsArray) {
+        out.push_back(TLeaf{path, key, caption, node.Value.str()});
+        continue;
+      }
+      // A list of values: each item a parameter of its own, by position.
+      const std::vector<std::string> items = SplitDelimited(node.RawValue.view());
+      for (std::size_t item = 0; item < items.size(); ++item) {
+        out.push_back(TLeaf{path + "[" + std::to_string(item + 1) + "]", key, caption, items[item]});
+      }
     } else {
       CollectLeaves(node.Children, path, key, out);
     }

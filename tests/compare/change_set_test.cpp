@@ -97,6 +97,20 @@ TEST(BuildChangeSet, ListsWhatDiffersByFileAndParameter) {
        },
        {"changed network.yaml 1"},
        {"changed network.yaml servers:address[2] [Адрес] 192.168.10.6 -> 192.168.10.16"}},
+      {"a value inserted in the middle of a list of values",
+       [](TConfigurationTexts& t) {
+         File(t, "network.yaml").bytes =
+             ReplaceOnce(File(t, "network.yaml").bytes, "- 192.168.10.1\n- 8.8.8.8", "- 192.168.10.1\n- 9.9.9.9\n- 8.8.8.8");
+       },
+       {"changed network.yaml 1"},
+       {"added network.yaml dns[2] [DNS-серверы]  -> 9.9.9.9"}},
+      {"an item of an inline list changed",
+       [](TConfigurationTexts& t) {
+         File(t, "network.yaml").bytes =
+             ReplaceOnce(File(t, "network.yaml").bytes, "[plant.local, lab.local]", "[plant.local, test.local]");
+       },
+       {"changed network.yaml 1"},
+       {"changed network.yaml search_domains[2] [Домены поиска] lab.local -> test.local"}},
       {"a file added",
        [](TConfigurationTexts& t) { t.files.push_back(TFileText{"extra.yaml", "site:\n  name: north\n"}); },
        {"added extra.yaml 1"},
