@@ -17,12 +17,18 @@ namespace zkv::compare {
 
 namespace {
 
-// One leaf (or leafless object) of a parsed file, as the change set names it.
+// One leaf (or leafless object) of a parsed file, as the change set names
+// it. Views point into the parsed file, which outlives the comparison.
 struct TLeaf {
-  std::string path;     // list items by position: "servers:name[2]", "dns[2]"
-  std::string key;      // the path without positions: what an inserted item is aligned by
-  std::string caption;
-  std::string value;
+  std::string path;  // list items by position: "servers:name[2]", "dns[2]"
+  std::string key;   // the path without positions, what an inserted item is aligned by; empty: the path
+  std::string_view caption;
+  std::string_view value;
+  std::string ownValue;  // the value of one item of a list of values
+  bool item = false;
+
+  std::string_view Key() const noexcept { return key.empty() ? std::string_view(path) : std::string_view(key); }
+  std::string_view Value() const noexcept { return item ? std::string_view(ownValue) : value; }
 };
 
 // "name(123456789)" -> "name" and the collection id, for a node in a collection.
@@ -33,6 +39,16 @@ std::pair<std::string_view, std::string_view> SplitMemberName(std::string_view n
   return {name.substr(0, open), name.substr(open + 1, name.size() - open - 2)};
 }
 
+std::string Joined(const std::string& parent, std::string_view segment) {
+  std::string out;
+  out.reserve(parent.size() + 1 + segment.size());
+  out += parent;
+  if (!parent.empty()) out += ':';
+  out += segment;
+  return out;
+}
+
+// `parentKey` is empty as long as no list item lies on the way: the key is the path then.
 void CollectLeaves(const TCatObjects& nodes, const std::string& parentPath, const std::string& parentKey,
                    std::vector<TLeaf>& out) {
   // Collection ids are drawn at random on every read: items are named by
@@ -46,32 +62,34 @@ void CollectLeaves(const TCatObjects& nodes, const std::string& parentPath, cons
       CollectLeaves(node.Children, parentPath, parentKey, out);
       continue;
     }
-    std::string segment;
     std::string_view keyName = node.Name.view();
+    std::string path;
+    std::string key;
     if (node.InCollection) {
       const auto [name, id] = SplitMemberName(node.Name.view());
       keyName = name;
       const auto [it, added] = itemNumbers.try_emplace(id, itemNumbers.size() + 1);
-      segment = std::string(name) + "[" + std::to_string(it->second) + "]";
+      path = Joined(parentPath, std::string(name) + "[" + std::to_string(it->second) + "]");
+      key = Joined(parentKey.empty() ? parentPath : parentKey, name);
     } else {
-      segment = std::string(keyName);
+      path = Joined(parentPath, keyName);
+      if (!parentKey.empty()) key = Joined(parentKey, keyName);
     }
-    const std::string path = parentPath.empty() ? segment : parentPath + ":" + segment;
-    const std::string key = parentKey.empty() ? std::string(keyName) : parentKey + ":" + std::string(keyName);
-    if (node.Children.empty()) {
-      const std::string_view visible = node.Rule().VisibleName.view();
-      const std::string caption(visible.empty() ? keyName : visible);
-      if (!node.IsArray) {
-        out.push_back(TLeaf{path, key, caption, node.Value.str()});
-        continue;
-      }
-      // A list of values: each item a parameter of its own, by position.
-      const std::vector<std::string> items = SplitDelimited(node.RawValue.view());
-      for (std::size_t item = 0; item < items.size(); ++item) {
-        out.push_back(TLeaf{path + "[" + std::to_string(item + 1) + "]", key, caption, items[item]});
-      }
-    } else {
+    if (!node.Children.empty()) {
       CollectLeaves(node.Children, path, key, out);
+      continue;
+    }
+    const std::string_view visible = node.Rule().VisibleName.view();
+    const std::string_view caption = visible.empty() ? keyName : visible;
+    if (!node.IsArray) {
+      out.push_back(TLeaf{std::move(path), std::move(key), caption, node.Value.view(), {}, false});
+      continue;
+    }
+    // A list of values: each item a parameter of its own, by position.
+    std::vector<std::string> items = SplitDelimited(node.RawValue.view());
+    for (std::size_t item = 0; item < items.size(); ++item) {
+      out.push_back(TLeaf{path + "[" + std::to_string(item + 1) + "]", key.empty() ? path : key, caption, {},
+                          std::move(items[item]), true});
     }
   }
 }
@@ -92,8 +110,12 @@ TParsedFile Parse(const TFileText& text, TYAMLFile* rules) {
 
 TParameterChange Change(TChangeKind kind, const std::string& file, const TLeaf* before, const TLeaf* after) {
   const TLeaf& named = after != nullptr ? *after : *before;
-  return TParameterChange{kind, file, named.path, named.caption, before != nullptr ? before->value : std::string(),
-                          after != nullptr ? after->value : std::string()};
+  return TParameterChange{kind,
+                          file,
+                          named.path,
+                          std::string(named.caption),
+                          before != nullptr ? std::string(before->Value()) : std::string(),
+                          after != nullptr ? std::string(after->Value()) : std::string()};
 }
 
 // The leaves of both sides aligned by key and value (an inserted list item
@@ -106,8 +128,8 @@ void CompareLeaves(const std::string& file, const std::vector<TLeaf>& before, co
   std::vector<TKeyValue> b;
   a.reserve(before.size());
   b.reserve(after.size());
-  for (const TLeaf& leaf : before) a.emplace_back(leaf.key, leaf.value);
-  for (const TLeaf& leaf : after) b.emplace_back(leaf.key, leaf.value);
+  for (const TLeaf& leaf : before) a.emplace_back(leaf.Key(), leaf.Value());
+  for (const TLeaf& leaf : after) b.emplace_back(leaf.Key(), leaf.Value());
   struct THash {
     std::size_t operator()(const TKeyValue& kv) const noexcept {
       const std::hash<std::string_view> h;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <iterator>
 #include <vector>
 
 namespace zkv::compare {
@@ -44,12 +44,20 @@ std::vector<TEditStep> EditScript(const std::vector<T>& a, const std::vector<T>&
   const std::vector<T> middleB(b.begin() + static_cast<std::ptrdiff_t>(head),
                                b.end() - static_cast<std::ptrdiff_t>(tail));
   // Elements only one side has must each be removed or added: a lower bound
-  // of the differences, known before the expensive part runs.
-  std::unordered_map<T, std::int64_t, Hash> balance;
-  for (const T& x : middleA) ++balance[x];
-  for (const T& x : middleB) --balance[x];
-  std::uint64_t differences = 0;
-  for (const auto& [x, n] : balance) differences += static_cast<std::uint64_t>(n < 0 ? -n : n);
+  // of the differences, known before the expensive part runs (by hashes, so
+  // a collision can only make it lower).
+  const Hash hash;
+  std::vector<std::size_t> hashesA;
+  std::vector<std::size_t> hashesB;
+  hashesA.reserve(middleA.size());
+  hashesB.reserve(middleB.size());
+  for (const T& x : middleA) hashesA.push_back(hash(x));
+  for (const T& x : middleB) hashesB.push_back(hash(x));
+  std::sort(hashesA.begin(), hashesA.end());
+  std::sort(hashesB.begin(), hashesB.end());
+  std::vector<std::size_t> shared;
+  std::set_intersection(hashesA.begin(), hashesA.end(), hashesB.begin(), hashesB.end(), std::back_inserter(shared));
+  const std::uint64_t differences = hashesA.size() + hashesB.size() - 2 * shared.size();
   const std::uint64_t length = middleA.size() + middleB.size();
 
   std::size_t oldAt = head;
