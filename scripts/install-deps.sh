@@ -11,6 +11,7 @@ packages=(
   iproute2 util-linux
   libyaml-cpp-dev python3-yaml libdtl-dev
   qt6-base-dev qt6-translations-l10n xvfb xauth fonts-dejavu-core
+  desktop-file-utils shared-mime-info
 )
 # Extra packages for one purpose (benchmark peers) are passed as arguments.
 packages+=("$@")

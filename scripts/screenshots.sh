@@ -18,6 +18,8 @@ demo="$root/examples/demo"
 
 # One namespace per picture: the devices of one never answer another.
 # shot NAME SCENARIO DEVICES LANGUAGE [SIMULATOR OPTIONS...]
+# ZKV_SHOT_ARGS adds window options (--size WxH, --filter TEXT);
+# ZKV_PALETTE=dark takes the dark palette.
 shot() {
   local name=$1 scenario=$2 devices=$3 language=$4; shift 4
   scripts/in-netns.sh sh -c '
@@ -30,7 +32,7 @@ shot() {
     "$devsim" --count "$devices" --config "$work/device" --sender 127.0.0.1 "$@" >/dev/null 2>&1 &
     sim=$!
     sleep 0.5
-    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$shots" "$file" "$scenario" --devices "$devices" ${language:+--language "$language"}
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$shots" "$file" "$scenario" --devices "$devices" ${language:+--language "$language"} ${ZKV_SHOT_ARGS:-}
     status=$?
     kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf "$work"
     exit $status' sh "$devsim" "$shots" "$demo" "$out/$name.png" "$scenario" "$devices" "$language" "$@"
@@ -49,4 +51,9 @@ shot failed failed 1 ""
 shot add-object addobject 1 ""
 shot rename rename 1 ""
 shot device-commands commands 1 ""
+ZKV_SHOT_ARGS="--size 1180x640" shot wide editor 1 ""
+ZKV_SHOT_ARGS="--filter 10.20" shot filter loaded 1 ""
+ZKV_PALETTE=dark ZKV_SHOT_ARGS="--size 1000x560" shot dark-editor editor 1 ""
+ZKV_PALETTE=dark shot dark-failed failed 1 ""
+ZKV_PALETTE=dark shot dark-devices devices 3 ""
 echo "pictures in $out"

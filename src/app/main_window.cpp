@@ -16,14 +16,18 @@
 #include <ctime>
 #include <utility>
 
+#include "app/desktop_palette.h"
 #include "app/edit_list_form.h"
 #include "app/ini_file.h"
 #include "app/language.h"
 #include "app/language_menu.h"
+#include "app/panel_row_stretcher.h"
 #include "app/qt_main_thread_executor.h"
 #include "app/qt_translations.h"
 #include "app/save_conf_form.h"
 #include "app/toolbar_icons.h"
+#include "app/user_settings.h"
+#include "app/window_layout.h"
 #include "editor/config_tree.h"
 #include "editor/param_panel.h"
 #include "model/debug_log.h"
@@ -44,10 +48,15 @@ constexpr int kClientHeight = 462;
 constexpr int kWidthWithLog = 1113;
 constexpr int kWidthWithoutLog = 770;
 constexpr int kStatusBarHeight = 20;
-constexpr int kBottomHeight = 39;
 constexpr int kColumnWidths[] = {130, 100, 100, 130, 35, 35};  // device list
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The engine names the device it works with as "ZKV Configurator: ID".
+QString LoadedNameOf(const QString& engineCaption) {
+  const QString prefix = QString::fromUtf8(kCaption) + QStringLiteral(": ");
+  return engineCaption.startsWith(prefix) ? engineCaption.mid(prefix.size()) : QString();
+}
 
 }  // namespace
 
@@ -73,11 +82,10 @@ void Tfmain::SetDialogs(TFeditList* editList, TSaveConfForm* saveForm) {
 void Tfmain::FormCreate() {
   if (settings_.prompts == nullptr) ownPrompts_ = std::make_unique<TDialogPrompts>();
   qtTranslations_ = std::make_unique<TQtTranslations>();
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  layout_ = new TWindowLayout(*ui_, *this);
+  new TPanelRowStretcher(*ui_->ScrollBox1);
 
   // The status bar's two panels: the hint caption and the progress and error texts.
-  statusBar()->setSizeGripEnabled(false);
   statusBar()->setFixedHeight(kStatusBarHeight);
   for (int i = 0; i < 2; ++i) {
     statusPanels_[i] = new QLabel(this);
@@ -147,12 +155,14 @@ void Tfmain::FormCreate() {
   for (const std::string& address : addresses) ui_->ComboBox2->addItem(Q(address));
   transport_ = std::make_unique<protocol::TTransport>(instanceId, addresses.front());
   FillSenderMenu();
+  CreateRecentMenu();
   // 5. to 9. The options and the language.
   const TIniFile options = TIniFile::FromFile(settings_.appDir / "options.conf");
   ApplyLanguageFrom(languageMenu_->CurrentFile());
   debugIsOn_ = options.ReadBool("Interface", "DebugIsOn", false);
   ApplyDebugLayout();
   InstallDebugLog();
+  RestoreUserSettings();
 
   executor_ = std::make_unique<TQtMainThreadExecutor>(this);
   dispatcher_ = std::make_unique<protocol::TDispatcher>(transport_->InstanceId(), *transport_, *this);
@@ -165,6 +175,8 @@ void Tfmain::FormCreate() {
                                                          protocol::TExchangeTimeouts{}, texts_);
   ConnectCommands();
   ConnectObjectCommands();
+  SetUpDeviceList();
+  SetUpTreeFilter();
   // 10. The receiving thread starts last, once everything it hands over to exists.
   reader_->Start();
 }
@@ -180,6 +192,7 @@ void Tfmain::ApplyLanguageFrom(const std::filesystem::path& file) {
   windowTexts_ = ReadWindowTexts(language);
   qtTranslations_->Use(Q(windowTexts_.Locale));
   if (exchange_ != nullptr) exchange_->SetTexts(texts_);
+  ApplyAddedTexts();
 }
 
 // The scripts, the validator and the object commands write their
@@ -194,13 +207,11 @@ std::filesystem::path Tfmain::CurrentLanguageFile() const { return languageMenu_
 
 void Tfmain::ApplyDebugLayout() {
   const int width = debugIsOn_ ? kWidthWithLog : kWidthWithoutLog;
-  ui_->Memo1->setVisible(debugIsOn_);
-  ui_->dbglglbl->setVisible(debugIsOn_);
-  ui_->savelogbtn->setVisible(debugIsOn_);
-  ui_->BottomPanel->setGeometry(0, kClientHeight - kStatusBarHeight - kBottomHeight, width, kBottomHeight);
-  ui_->clsbtn->move(width - ui_->clsbtn->width() - 6, ui_->clsbtn->y());
+  layout_->SetDebugLogVisible(debugIsOn_);
   const int height = kClientHeight + menuBar()->sizeHint().height();
-  setFixedSize(width, height);
+  // Smaller than the default would cut the fixed rows of controls.
+  setMinimumSize(width, height);
+  resize(width, height);
 }
 
 void Tfmain::FillSenderMenu() {
@@ -239,7 +250,10 @@ void Tfmain::ConnectCommands() {
   connect(ui_->savelogbtn, &QPushButton::clicked, this, &Tfmain::savelogbtnClick);
   connect(ui_->AboutMnItm, &QAction::triggered, this, &Tfmain::AboutMnItmClick);
   connect(ui_->clsbtn, &QPushButton::clicked, this, &Tfmain::clsbtnClick);
-  connect(ui_->BitBtn5, &QPushButton::clicked, this, [this] { panel_->BitBtn5Click(); });
+  connect(ui_->BitBtn5, &QPushButton::clicked, this, [this] {
+    panel_->BitBtn5Click();
+    UpdateCaption();
+  });
   connect(TimeoutTimer, &QTimer::timeout, this, [this] {
     exchange_->CheckTimeout();
     ArmTimeoutTimer();
@@ -251,18 +265,17 @@ void Tfmain::ConnectCommands() {
 // The dispatcher shows a failed send itself.
 void Tfmain::rfrshbtnClick() { dispatcher_->Discover(); }
 
+// A sorted list no longer follows the order of the device rows: each item
+// carries its device's identifier.
 void Tfmain::ListView1DblClick(QTreeWidgetItem* item) {
-  const int index = ui_->ListView1->indexOfTopLevelItem(item);
-  const auto& rows = dispatcher_->Devices().Rows();
-  if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return;
-  DownloadFrom(rows[static_cast<std::size_t>(index)].Identifier(), false);
+  if (item == nullptr) return;
+  DownloadFrom(item->data(0, Qt::UserRole).toString().toStdString(), false);
 }
 
 void Tfmain::ConfigRecvFilesMnItmClick() {
-  const int index = ui_->ListView1->indexOfTopLevelItem(ui_->ListView1->currentItem());
-  const auto& rows = dispatcher_->Devices().Rows();
-  if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return;
-  DownloadFrom(rows[static_cast<std::size_t>(index)].Identifier(), true);
+  QTreeWidgetItem* item = ui_->ListView1->currentItem();
+  if (item == nullptr) return;
+  DownloadFrom(item->data(0, Qt::UserRole).toString().toStdString(), true);
 }
 
 void Tfmain::DownloadFrom(const std::string& deviceId, bool fromMenu) {
@@ -298,6 +311,7 @@ void Tfmain::SendConfiguration() {
   if (stage == protocol::TApplyStage::None || stage == protocol::TApplyStage::AwaitingLogin) return;
   baseline_.Take(set_);
   sentUnconfirmed_ = true;
+  UpdateCaption();
 }
 
 bool Tfmain::DeviceConfigurationLoaded() const {
@@ -321,6 +335,7 @@ void Tfmain::authokbtnClick() {
   ui_->Edit2->clear();
   baseline_.Take(set_);
   sentUnconfirmed_ = true;
+  UpdateCaption();
 }
 
 void Tfmain::authcnclbtnClick() {
@@ -344,13 +359,19 @@ void Tfmain::CloseConfiguration() {
 void Tfmain::ConfigCloseMnItmClick() {
   if (!ConfirmLeavingConfiguration(TEditsPlace::Leave)) return;
   CloseConfiguration();
-  setWindowTitle(Caption());
+  loadedName_.clear();
+  UpdateCaption();
 }
 
 void Tfmain::LoadFilesMnItmClick() {
   // Asked first: a cancelled chooser leaves the loaded configuration alone.
   const QString folder = Prompts().ChooseFolder(this, ui_->LoadFilesMnItm->text());
-  if (folder.isEmpty() || !ConfirmLeavingConfiguration(TEditsPlace::Leave)) return;
+  if (folder.isEmpty()) return;
+  LoadFolderFrom(folder);
+}
+
+bool Tfmain::LoadFolderFrom(const QString& folder) {
+  if (!ConfirmLeavingConfiguration(TEditsPlace::Leave)) return false;
   CloseConfiguration();
   TFolderLoadReport report;
   const std::filesystem::path working =
@@ -360,28 +381,40 @@ void Tfmain::LoadFilesMnItmClick() {
   localLoad_ = false;
   baseline_.Take(set_);
   // The caption names what is shown: no longer the device it may have named.
-  setWindowTitle(error ? Caption() : Caption() + QStringLiteral(": ") + folder);
+  loadedName_ = error ? QString() : folder;
+  UpdateCaption();
   if (error) {
     Prompts().ShowMessage(this, Caption(), Q(*error));
-    return;
+    return false;
   }
   for (const auto& failure : report.failedFiles) {
     WriteDebugLog("Load error " + std::to_string(failure.code) + ": " + failure.path);
   }
+  RememberRecent(folder);
+  return true;
 }
 
 void Tfmain::LoadFileMnItmClick() {
   const QString file = Prompts().ChooseOpenFile(this, ui_->LoadFileMnItm->text(),
                                                 QStringLiteral("Quilm Projects (*.quilm);;YAML Files (*.yaml)"));
-  if (file.isEmpty() || !ConfirmLeavingConfiguration(TEditsPlace::Leave)) return;
+  if (file.isEmpty()) return;
+  LoadProjectFrom(file);
+}
+
+bool Tfmain::LoadProjectFrom(const QString& file) {
+  if (!ConfirmLeavingConfiguration(TEditsPlace::Leave)) return false;
   SetEnabled(protocol::TViewControl::SaveButton, false);
   deviceConfiguration_ = false;
   localLoad_ = true;
   auto error = LoadProject(set_, *this, file.toStdString());
   localLoad_ = false;
   baseline_.Take(set_);
-  setWindowTitle(set_.Files().empty() ? Caption() : Caption() + QStringLiteral(": ") + file);
+  loadedName_ = set_.Files().empty() ? QString() : file;
+  UpdateCaption();
   if (error) Prompts().ShowMessage(this, Caption(), Q(*error));
+  if (set_.Files().empty()) return false;
+  RememberRecent(file);
+  return true;
 }
 
 void Tfmain::ConfigSaveFilesMnItmClick() { SaveConfiguration(); }
@@ -392,6 +425,7 @@ bool Tfmain::SaveConfiguration() {
   if (saveForm_->Open() != QDialog::Accepted) return false;
   baseline_.Take(set_);
   sentUnconfirmed_ = false;
+  UpdateCaption();
   return true;
 }
 
@@ -431,6 +465,7 @@ void Tfmain::closeEvent(QCloseEvent* event) {
   // The receiving thread stops as soon as the window closes: it may be
   // waiting to hand a message to this window.
   StopReceiver();
+  SaveUserSettings();
   event->accept();
 }
 
@@ -469,6 +504,8 @@ void Tfmain::AddDevice(const protocol::TDeviceRow& row) {
     item->setText(i, Q(*fields[i]));
     item->setToolTip(i, Q(*fields[i]));
   }
+  item->setData(0, Qt::UserRole, Q(row.Identifier()));
+  if (deviceSortColumn_ >= 0) SortDeviceList(-1);
   // A MAC address or version cut short is of no use: such a column widens
   // to its text, and the host name column gives the room back.
   QTreeWidget* list = ui_->ListView1;
@@ -486,7 +523,10 @@ void Tfmain::AddDevice(const protocol::TDeviceRow& row) {
 void Tfmain::ShowStatusPanel(const protocol::TStatusPanel& panel) {
   ui_->statuslbl->setText(Q(panel.text));
   QPalette palette = ui_->statuslbl->palette();
-  palette.setColor(QPalette::WindowText, panel.isError ? QColor(255, 0, 0) : QColor(0, 0, 0));
+  // The desktop's own text colour: black would vanish on a dark theme.
+  const QPalette& desktop = ui_->Panel4->palette();
+  palette.setColor(QPalette::WindowText,
+                   panel.isError ? ErrorTextColour(desktop) : desktop.color(QPalette::WindowText));
   ui_->statuslbl->setPalette(palette);
   ui_->ProgressBar1->setVisible(panel.progressVisible);
   ui_->authgroupbox->setVisible(panel.loginBoxVisible);
@@ -510,7 +550,7 @@ void Tfmain::SetStatusBarText(int panel, const std::string& text) {
   if (panel >= 0 && panel < 2) statusPanels_[panel]->setText(Q(text));
 }
 
-void Tfmain::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+void Tfmain::SetCaption(const std::string& caption) { SetCaption(std::string_view(caption)); }
 
 void Tfmain::SetEnabled(protocol::TViewControl control, bool enabled) {
   switch (control) {
@@ -550,7 +590,10 @@ void Tfmain::ShowStatus(std::string_view text) { statusPanels_[1]->setText(Q(tex
 
 void Tfmain::ShowMessage(std::string_view text) { Prompts().ShowMessage(this, Caption(), Q(text)); }
 
-void Tfmain::SetCaption(std::string_view caption) { setWindowTitle(Q(caption)); }
+void Tfmain::SetCaption(std::string_view caption) {
+  loadedName_ = LoadedNameOf(Q(caption));
+  UpdateCaption();
+}
 
 void Tfmain::EnableDeviceCommands() { ui_->BitBtn6->setEnabled(true); }
 
@@ -572,11 +615,13 @@ void Tfmain::BuildTree(TYAMLFile& file) {
   deviceConfiguration_ = !localLoad_;
   baseline_.Take(set_);
   sentUnconfirmed_ = false;
+  UpdateCaption();
 }
 
 void Tfmain::RebuildTrees() {
   ClearEditor();
   tree_->RebuildTrees(set_.Files());
+  UpdateCaption();
 }
 
 bool Tfmain::TreeIsEmpty() const { return tree_->IsEmpty(); }
@@ -592,8 +637,11 @@ bool Tfmain::ConfirmPendingEdits(bool refillOnDiscard, TEditsPlace place) {
   if (place == TEditsPlace::Exit) question = &windowTexts_.PendingEditsExit;
   if (place == TEditsPlace::Leave) question = &windowTexts_.PendingEditsLeave;
   switch (Prompts().AskPendingEdits(this, Caption(), Q(*question))) {
-    case TPendingEditsAnswer::Apply:
-      return panel_->BitBtn5Click() == 0;
+    case TPendingEditsAnswer::Apply: {
+      const bool applied = panel_->BitBtn5Click() == 0;
+      UpdateCaption();
+      return applied;
+    }
     case TPendingEditsAnswer::Discard:
       // Rows that still showed the dropped texts would not be what is saved.
       if (refillOnDiscard) panel_->ShowNodeInPanel(panel_->ShownTreeNode(), editor::TParamPanel::TShowMode::Full);

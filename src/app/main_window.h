@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QStringList>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -49,6 +50,8 @@ class TFeditList;
 class TLanguageMenu;
 class TQtTranslations;
 class TRenameFrame;
+class TWindowLayout;
+class TUserSettings;
 
 // What the program start decides; tests choose their own.
 struct TWindowSettings {
@@ -56,6 +59,7 @@ struct TWindowSettings {
   std::filesystem::path workingFolder;  // a folder load's second place to look for configurator.yaml
   std::uint16_t port = protocol::kUdpPort;
   IUserPrompts* prompts = nullptr;      // nullptr: Qt's own dialogs
+  std::filesystem::path userSettingsFile;  // empty: the user's own (~/.config/zkv-configurator/)
 };
 
 class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigurationView {
@@ -84,6 +88,19 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   void errokbtnClick();
   void LoadFilesMnItmClick();
   void LoadFileMnItmClick();
+  // The loads behind the menu items, the recent list and the command line;
+  // false when nothing was loaded (the user stayed, or the load failed).
+  bool LoadFolderFrom(const QString& folder);
+  bool LoadProjectFrom(const QString& file);
+  // A folder or a project file named at start (main_window_open.cpp).
+  bool OpenPath(const QString& path);
+  // The recent folders and projects, the newest first.
+  QStringList RecentFiles() const;
+  QMenu* RecentMenu() const { return recentMenu_; }
+  // The selected rows of the device list, as tab-separated lines, to the clipboard.
+  void CopyDeviceRows();
+  // Asks for a file and writes the device list into it as CSV.
+  void ExportDeviceList();
   void ConfigSaveFilesMnItmClick();
   void ConfigCloseMnItmClick();
   void savelogbtnClick();
@@ -135,6 +152,9 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   // download): the panel's edits first, then changes that were neither sent
   // nor saved (send, save, discard or stay). True when it may go.
   bool ConfirmLeavingConfiguration(TEditsPlace place);
+  // The caption names what is loaded and carries a "*" while it differs from
+  // what was loaded, downloaded, saved or sent (main_window_caption.cpp).
+  void UpdateCaption();
   // Whether the configuration holds changes not sent to the device it came
   // from nor saved since it was loaded.
   bool HasUnsavedWork() const;
@@ -197,6 +217,21 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   // The save dialog; true when it saved.
   bool SaveConfiguration();
   void InstallDebugLog();
+  // What the user chose last time (main_window_settings.cpp).
+  void RestoreUserSettings();
+  void SaveUserSettings();
+  void RememberRecent(const QString& path);
+  void FillRecentMenu();
+  void OpenRecent(const QString& path);
+  void CreateRecentMenu();
+  // The texts of what this window adds to the form's controls.
+  void ApplyAddedTexts();
+  // Sorting by a header click, Ctrl+C and the export (main_window_devices.cpp).
+  void SetUpDeviceList();
+  void SortDeviceList(int column);
+  QList<QStringList> DeviceListRows(bool selectedOnly) const;
+  // The filter box above the tree (main_window_filter.cpp).
+  void SetUpTreeFilter();
 
   TWindowSettings settings_;
   std::unique_ptr<Ui::Tfmain> ui_;
@@ -207,6 +242,14 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   bool debugIsOn_ = false;
   bool receiverStopped_ = false;
   TLanguageMenu* languageMenu_ = nullptr;  // owned by ComboBox1
+  TWindowLayout* layout_ = nullptr;        // owned by the window
+  std::unique_ptr<TUserSettings> userSettings_;
+  // The device, folder or project file the caption names; empty: nothing.
+  QString loadedName_;
+  QMenu* recentMenu_ = nullptr;  // in ConfigMnItm
+  QAction* exportListItem_ = nullptr;  // in NtWrkMnItm
+  int deviceSortColumn_ = -1;  // -1: in the order the devices answered
+  QTimer* filterTimer_ = nullptr;
   editor::TConfigTree* tree_ = nullptr;    // owned by TreeView1
   editor::TParamPanel* panel_ = nullptr;   // owned by the window
   TWindowTexts windowTexts_;

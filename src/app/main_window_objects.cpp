@@ -91,6 +91,7 @@ void Tfmain::AddParameterItemClick(const QString& itemName) {
   const auto found = std::find(missing.begin(), missing.end(), chosen->Name);
   if (found != missing.end()) missing.erase(found);
   panel_->Redraw();
+  UpdateCaption();
 }
 
 void Tfmain::DeleteParameter(const std::string& path) {
@@ -104,6 +105,7 @@ void Tfmain::DeleteParameter(const std::string& path) {
   file->DeleteNode(path);
   panel_->MissingParams().push_back(name);
   panel_->Redraw();
+  UpdateCaption();
 }
 
 void Tfmain::BitBtn7Click() {

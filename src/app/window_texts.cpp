@@ -29,6 +29,12 @@ const TWindowTextRow kRows[] = {
     {"NotDeviceConfiguration",
      "Загруженная конфигурация получена не с этого устройства: ничего не отправлено.",
      &TWindowTexts::NotDeviceConfiguration},
+    {"RecentMenu", "Недавние конфигурации", &TWindowTexts::RecentMenu},
+    {"PathNotFound", "Не найдено: ", &TWindowTexts::PathNotFound},
+    {"ExportList", "Экспорт списка устройств…", &TWindowTexts::ExportList},
+    {"ExportListFilter", "Файлы CSV (*.csv)", &TWindowTexts::ExportListFilter},
+    {"ExportListFailed", "Не удалось записать файл: ", &TWindowTexts::ExportListFailed},
+    {"TreeFilter", "Фильтр (Ctrl+F)", &TWindowTexts::TreeFilter},
     {"Locale", "ru", &TWindowTexts::Locale},
 };
 

@@ -27,6 +27,17 @@ struct TWindowTexts {
   std::string ObjectExists;
   // The login box was answered after the device's configuration had gone.
   std::string NotDeviceConfiguration;
+  // The Configuration menu's list of recently opened folders and projects,
+  // and what is said when a folder or file to open is gone.
+  std::string RecentMenu;
+  std::string PathNotFound;
+  // The device list's export: the menu item, the chooser's filter and a
+  // failed write.
+  std::string ExportList;
+  std::string ExportListFilter;
+  std::string ExportListFailed;
+  // The hint inside the tree's filter box.
+  std::string TreeFilter;
   // "ru", "en", ...: Qt's translations for it are loaded ("en" needs none).
   std::string Locale;
 };

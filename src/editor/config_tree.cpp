@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -273,6 +274,65 @@ void TConfigTree::BuildTree(const TYAMLFile& file) {
     previousLevel = depth;
   }
   view_.addTopLevelItems(roots);
+  if (!filter_.isEmpty()) ApplyFilter();
+}
+
+// --- Filter ---
+
+void TConfigTree::SetFilter(const QString& text) {
+  const QString filter = text.trimmed();
+  if (filter == filter_) return;
+  if (filter_.isEmpty()) {
+    expandedBeforeFilter_.clear();
+    for (QTreeWidgetItemIterator it(&view_); *it != nullptr; ++it) {
+      if ((*it)->isExpanded()) expandedBeforeFilter_.push_back(PlaceOf(*it));
+    }
+  }
+  filter_ = filter;
+  if (!filter_.isEmpty()) {
+    ApplyFilter();
+    return;
+  }
+  // Each node shown again, the branches open that were before.
+  for (QTreeWidgetItemIterator it(&view_); *it != nullptr; ++it) {
+    (*it)->setHidden(false);
+    (*it)->setExpanded(false);
+  }
+  for (const TTreePlace& place : expandedBeforeFilter_) {
+    if (QTreeWidgetItem* item = FindPlace(place)) item->setExpanded(true);
+  }
+  expandedBeforeFilter_.clear();
+  if (QTreeWidgetItem* current = view_.currentItem()) view_.scrollToItem(current);
+}
+
+void TConfigTree::ApplyFilter() {
+  for (int i = 0; i < view_.topLevelItemCount(); ++i) FilterBranch(view_.topLevelItem(i));
+}
+
+bool TConfigTree::FilterBranch(QTreeWidgetItem* item) {
+  bool below = false;
+  for (int i = 0; i < item->childCount(); ++i) below = FilterBranch(item->child(i)) || below;
+  const bool shown = below || EntryHoldsFilter(*item);
+  item->setHidden(!shown);
+  item->setExpanded(below);
+  return shown;
+}
+
+bool TConfigTree::EntryHoldsFilter(const QTreeWidgetItem& item) const {
+  const auto holds = [this](std::string_view text) {
+    return !text.empty() && QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                                .contains(filter_, Qt::CaseInsensitive);
+  };
+  if (item.text(0).contains(filter_, Qt::CaseInsensitive)) return true;
+  const TCatTreeMap* entry = map_.FindMapByTreeNode(&item);
+  if (entry == nullptr || entry->Node == nullptr) return false;
+  if (holds(entry->Node->Name.view()) || holds(entry->Node->Value.view())) return true;
+  // The node's parameters live in the panel, not in the tree: finding one
+  // finds the node that shows it.
+  for (const TCatYAMLNestedObject* child : entry->Node->Children) {
+    if (child->Children.empty() && (holds(child->Name.view()) || holds(child->Value.view()))) return true;
+  }
+  return false;
 }
 
 }  // namespace zkv::editor

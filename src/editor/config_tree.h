@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,13 @@ class TConfigTree : public QObject {
   void SetCurrentNodeSilently(QTreeWidgetItem* node);
   const std::vector<QIcon>& ImageList3() const noexcept { return imageList3_; }
 
+  // Shows only the nodes whose caption or key, or the key or value of one of
+  // whose parameters, holds `text` (any letter case), with their ancestors,
+  // expanded; an empty text shows every node with the expansion it had before
+  // the filter. A tree built again keeps the filter.
+  void SetFilter(const QString& text);
+  const QString& Filter() const noexcept { return filter_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -77,6 +85,10 @@ class TConfigTree : public QObject {
   void ShowNode(QTreeWidgetItem* item);
   void SetImage(QTreeWidgetItem* item, int iconIndex) const;
   bool CaptionIsCut(const QTreeWidgetItem& item) const;
+  // Whether `item` or a node below it holds the filter; hides the others.
+  bool FilterBranch(QTreeWidgetItem* item);
+  bool EntryHoldsFilter(const QTreeWidgetItem& item) const;
+  void ApplyFilter();
 
   QTreeWidget& view_;
   TTreeMap map_;
@@ -87,6 +99,9 @@ class TConfigTree : public QObject {
   // A press that changes the current node has shown it already; the click
   // that ends the press must not show it a second time.
   bool currentChangedSincePress_ = false;
+  QString filter_;
+  // Where the engineer had the tree open before filtering.
+  std::vector<TTreePlace> expandedBeforeFilter_;
 };
 
 }  // namespace zkv::editor

@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirPlaceSizeCaptionAndStateAtStart) {
   EXPECT_EQ(w.windowTitle(), QStringLiteral("ZKV Configurator"));
   EXPECT_EQ(w.width(), 770);
   EXPECT_EQ(w.centralWidget()->height() + w.statusBar()->height(), 462);
-  EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_LT(w.minimumWidth(), w.maximumWidth()) << "the window can grow";
 
   struct Expected {
     const char* name;

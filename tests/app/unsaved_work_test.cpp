@@ -180,6 +180,7 @@ TEST_F(UnsavedWorkTest, ExitAsksOnlyWhenTheConfigurationChangedSinceItWasLoaded)
     ASSERT_TRUE(prompts.unsavedQuestions.isEmpty());
     prompts.unsavedAnswers = {TUnsavedWorkAnswer::Stay};
     const QString caption = window->windowTitle();
+    EXPECT_EQ(caption.endsWith(QStringLiteral(" *")), c.asked) << caption.toStdString();
     Find<QPushButton>("clsbtn")->click();
     EXPECT_EQ(prompts.unsavedQuestions.size(), c.asked ? 1 : 0);
     EXPECT_EQ(window->isVisible(), c.asked) << "Stay keeps the window; without a question it closes";
@@ -194,7 +195,7 @@ TEST_F(UnsavedWorkTest, TheExitQuestionSavesDiscardsOrStays) {
   LoadFolder("demo");
   ApplyEdit();
   const QString caption = window->windowTitle();
-  EXPECT_EQ(caption, QStringLiteral("ZKV Configurator: ") + FolderText("demo"));
+  EXPECT_EQ(caption, QStringLiteral("ZKV Configurator: ") + FolderText("demo") + QStringLiteral(" *"));
 
   // Stay, then Save with the dialog cancelled: the window stays as it was.
   prompts.unsavedAnswers = {TUnsavedWorkAnswer::Stay, TUnsavedWorkAnswer::Save};
@@ -267,7 +268,7 @@ TEST_F(UnsavedWorkTest, ALoadOrCloseAsksBeforeDroppingChangesAndTheCaptionNamesW
     c.replace(*this);
     EXPECT_EQ(prompts.unsavedQuestions.size(), 1);
     EXPECT_EQ(Mtu(), "1400") << "the changed configuration stays";
-    EXPECT_EQ(window->windowTitle(), demoCaption);
+    EXPECT_EQ(window->windowTitle(), demoCaption + QStringLiteral(" *"));
 
     prompts.unsavedAnswers = {TUnsavedWorkAnswer::Discard};
     c.replace(*this);

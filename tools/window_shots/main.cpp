@@ -3,7 +3,7 @@
 // against whatever devices answer on the segment; scripts/screenshots.sh
 // starts simulated ones in a private network namespace.
 //
-//   zkv-window-shots FILE.png SCENARIO [--language NAME] [--devices N]
+//   zkv-window-shots FILE.png SCENARIO [--language NAME] [--devices N] [--size WxH] [--filter TEXT]
 //
 // Scenarios: empty, devices (after discovery), loaded (a device's
 // configuration downloaded), apply (Save and Apply waiting for the device),
@@ -14,7 +14,10 @@
 // the "Validation error" box), addobject (the list editor adding a VLAN),
 // rename (the rename frame over a VLAN), commands (the device-command menu).
 // Pictures with a dialog or a menu show the screen, since those are windows
-// of their own.
+// of their own. --size resizes the window once shown; --filter types into the
+// tree's filter box once the configuration is there; ZKV_PALETTE=dark takes
+// the dark palette. The window's per-user settings go to a temporary folder,
+// so a picture never depends on the user's last session.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -25,12 +28,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
 
+#include "app/desktop_palette.h"
 #include "app/edit_list_form.h"
 #include "app/main_window.h"
 #include "editor/config_tree.h"
@@ -150,20 +155,33 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
   if (args.size() < 3) {
-    std::fprintf(stderr, "usage: zkv-window-shots FILE.png SCENARIO [--language NAME] [--devices N]\n");
+    std::fprintf(stderr,
+                 "usage: zkv-window-shots FILE.png SCENARIO [--language NAME] [--devices N] [--size WxH] "
+                 "[--filter TEXT]\n");
     return 2;
   }
   const QString file = args[1];
   const QString scenario = args[2];
   QString language;
+  QString filter;
+  QSize size;
   int devices = 1;
   for (int i = 3; i + 1 < args.size(); ++i) {
     if (args[i] == QStringLiteral("--language")) language = args[i + 1];
     if (args[i] == QStringLiteral("--devices")) devices = args[i + 1].toInt();
+    if (args[i] == QStringLiteral("--filter")) filter = args[i + 1];
+    if (args[i] == QStringLiteral("--size")) {
+      const QStringList sides = args[i + 1].split(QLatin1Char('x'));
+      if (sides.size() == 2) size = QSize(sides[0].toInt(), sides[1].toInt());
+    }
   }
   QDir().mkpath(QFileInfo(file).absolutePath());
+  zkv::app::ApplyPaletteFromEnvironment();
 
-  TShotWindow window(zkv::app::TWindowSettings{});
+  const QTemporaryDir userSettings;
+  zkv::app::TWindowSettings settings;
+  settings.userSettingsFile = (userSettings.path() + QStringLiteral("/user.conf")).toStdString();
+  TShotWindow window(settings);
   zkv::app::TFeditList editList(&window);
   window.SetDialogs(&editList, nullptr);
   QWidget* over = nullptr;  // a dialog or menu in the picture, beside the window
@@ -185,7 +203,16 @@ int main(int argc, char** argv) {
   };
   if (!language.isEmpty()) window.ApplyLanguageFile(language.toStdString());
   window.show();
+  if (size.isValid()) window.resize(size);
   QTest::qWait(300);
+  auto applyFilter = [&] {
+    if (filter.isEmpty()) return;
+    auto* edit = Find<QLineEdit>(window, "TreeFilterEdit");
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(edit, filter);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::qWait(100);
+  };
 
   if (scenario != QStringLiteral("empty")) {
     auto* list = Find<QTreeWidget>(window, "ListView1");
@@ -216,6 +243,7 @@ int main(int argc, char** argv) {
         if (!WaitFor([&] { return window.Exchange().ApplyStage() == stage; })) return Fail("the stage never came");
         if (scenario == QStringLiteral("apply")) return taken ? 0 : Fail("the apply stage was never shown");
       }
+      applyFilter();
       if (scenario == QStringLiteral("editor") || scenario == QStringLiteral("dropdown") ||
           scenario == QStringLiteral("array") || scenario == QStringLiteral("failed")) {
         return EditorScenario(window, scenario, file);
