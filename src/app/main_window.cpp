@@ -25,6 +25,7 @@
 #include "app/save_conf_form.h"
 #include "app/toolbar_icons.h"
 #include "editor/config_tree.h"
+#include "editor/tree_focus_keeper.h"
 #include "editor/param_panel.h"
 #include "model/debug_log.h"
 #include "model/debug_log_file.h"
@@ -109,6 +110,7 @@ void Tfmain::FormCreate() {
 
   setWindowIcon(ApplicationIcon());
   tree_ = new editor::TConfigTree(*ui_->TreeView1);
+  new editor::TTreeFocusKeeper(*ui_->TreeView1, *ui_->ScrollBox1);
   // Change scripts and the drop-down lists' item scripts run in this process.
   TScriptHost::Instance().Install();
   editor::TParamPanelWidgets panelWidgets;
@@ -135,6 +137,7 @@ void Tfmain::FormCreate() {
   if (settings_.appDir.empty()) settings_.appDir = QCoreApplication::applicationDirPath().toStdString();
   // 2. The instance identifier.
   const std::string instanceId = protocol::DrawInstanceId();
+  CreateUndoCommands();
   // 3. The language list, "Default" chosen; also shown as a menu, so that
   // an engineer who reads no Russian can switch.
   auto* languages = new QMenu(this);
@@ -297,6 +300,7 @@ void Tfmain::SendConfiguration() {
   const protocol::TApplyStage stage = exchange_->ApplyStage();
   if (stage == protocol::TApplyStage::None || stage == protocol::TApplyStage::AwaitingLogin) return;
   baseline_.Take(set_);
+  UpdateModifiedMarks();
   sentUnconfirmed_ = true;
 }
 
@@ -320,6 +324,7 @@ void Tfmain::authokbtnClick() {
   if (!sent) return;
   ui_->Edit2->clear();
   baseline_.Take(set_);
+  UpdateModifiedMarks();
   sentUnconfirmed_ = true;
 }
 
@@ -337,6 +342,8 @@ void Tfmain::errokbtnClick() { exchange_->AcknowledgeError(); }
 void Tfmain::CloseConfiguration() {
   deviceConfiguration_ = false;
   set_.Close(*this);
+  history_.Clear();
+  UpdateUndoCommands();
   // What Save and Apply would send is gone.
   SetEnabled(protocol::TViewControl::SaveButton, false);
 }
@@ -359,6 +366,7 @@ void Tfmain::LoadFilesMnItmClick() {
   auto error = set_.LoadFolder(folder.toStdString(), *this, &report, working);
   localLoad_ = false;
   baseline_.Take(set_);
+  UpdateModifiedMarks();
   // The caption names what is shown: no longer the device it may have named.
   setWindowTitle(error ? Caption() : Caption() + QStringLiteral(": ") + folder);
   if (error) {
@@ -380,6 +388,7 @@ void Tfmain::LoadFileMnItmClick() {
   auto error = LoadProject(set_, *this, file.toStdString());
   localLoad_ = false;
   baseline_.Take(set_);
+  UpdateModifiedMarks();
   setWindowTitle(set_.Files().empty() ? Caption() : Caption() + QStringLiteral(": ") + file);
   if (error) Prompts().ShowMessage(this, Caption(), Q(*error));
 }
@@ -391,6 +400,7 @@ bool Tfmain::SaveConfiguration() {
   ApplyDialogLanguage(saveForm_, TIniFile::FromFile(CurrentLanguageFile()), "SaveConfForm");
   if (saveForm_->Open() != QDialog::Accepted) return false;
   baseline_.Take(set_);
+  UpdateModifiedMarks();
   sentUnconfirmed_ = false;
   return true;
 }
@@ -571,6 +581,9 @@ void Tfmain::BuildTree(TYAMLFile& file) {
   // what changes are counted against.
   deviceConfiguration_ = !localLoad_;
   baseline_.Take(set_);
+  UpdateModifiedMarks();
+  history_.Reset(set_);
+  UpdateUndoCommands();
   sentUnconfirmed_ = false;
 }
 
@@ -647,6 +660,8 @@ void Tfmain::ShowTreeNode(QTreeWidgetItem* node) {
   // Rebuilt: the node clicked is current again, or the one left stays shown.
   if (again != nullptr && again != node) tree_->SetCurrentNodeSilently(again);
   panel_->ShowNodeInPanel(again, editor::TParamPanel::TShowMode::Full);
+  // Leaving a node may have applied its edits.
+  RecordChange();
 }
 
 }  // namespace zkv::app

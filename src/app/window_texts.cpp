@@ -29,6 +29,7 @@ const TWindowTextRow kRows[] = {
     {"NotDeviceConfiguration",
      "Загруженная конфигурация получена не с этого устройства: ничего не отправлено.",
      &TWindowTexts::NotDeviceConfiguration},
+    {"DeleteObjectQuestion", "Удалить %1 и его параметры (%2)?", &TWindowTexts::DeleteObjectQuestion},
     {"Locale", "ru", &TWindowTexts::Locale},
 };
 

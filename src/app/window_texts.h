@@ -27,6 +27,9 @@ struct TWindowTexts {
   std::string ObjectExists;
   // The login box was answered after the device's configuration had gone.
   std::string NotDeviceConfiguration;
+  // Before an object is deleted: %1 its caption in the tree, %2 how many
+  // parameters go with it.
+  std::string DeleteObjectQuestion;
   // "ru", "en", ...: Qt's translations for it are loaded ("en" needs none).
   std::string Locale;
 };
