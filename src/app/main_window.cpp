@@ -296,6 +296,7 @@ void Tfmain::savebtnClick() {
 
 void Tfmain::SendConfiguration() {
   if (!DeviceConfigurationLoaded()) return;
+  WatchApply();
   exchange_->SaveAndApply();
   const protocol::TApplyStage stage = exchange_->ApplyStage();
   if (stage == protocol::TApplyStage::None || stage == protocol::TApplyStage::AwaitingLogin) return;
@@ -491,6 +492,8 @@ void Tfmain::AddDevice(const protocol::TDeviceRow& row) {
   const int excess = total - list->viewport()->width();
   constexpr int kNarrowestHost = 70;
   if (excess > 0) list->setColumnWidth(3, std::max(kNarrowestHost, list->columnWidth(3) - excess));
+  // The device asked for again after an apply may just have come back.
+  if (!redownloadId_.empty()) QTimer::singleShot(0, this, [this] { DownloadAgain(); });
 }
 
 void Tfmain::ShowStatusPanel(const protocol::TStatusPanel& panel) {
@@ -520,7 +523,11 @@ void Tfmain::SetStatusBarText(int panel, const std::string& text) {
   if (panel >= 0 && panel < 2) statusPanels_[panel]->setText(Q(text));
 }
 
-void Tfmain::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+void Tfmain::SetCaption(const std::string& caption) {
+  setWindowTitle(Q(caption));
+  // An apply ends with the caption of no device: the moment to say it worked.
+  NoticeApplyFinished();
+}
 
 void Tfmain::SetEnabled(protocol::TViewControl control, bool enabled) {
   switch (control) {

@@ -265,6 +265,17 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   void UpdateModifiedMarks();
   TModifiedMarks marks_;
 
+  // --- After Save and Apply (main_window_apply_result.cpp) ---
+  // Before a send: the device whose confirmation is to be told.
+  void WatchApply();
+  // Whenever the exchange may have finished an apply.
+  void NoticeApplyFinished();
+  void AnnounceApplied(const std::string& deviceId);
+  // Downloads from the device the engineer asked for again, once it is listed.
+  void DownloadAgain();
+  std::string appliedDeviceId_;
+  std::string redownloadId_;
+
   // --- Undo and redo (main_window_undo.cpp) ---
   void CreateUndoCommands();
   void UpdateUndoCommands();

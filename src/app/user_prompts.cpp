@@ -57,4 +57,9 @@ bool TDialogPrompts::AskDeleteObject(QWidget* parent, const QString& title, cons
          QMessageBox::Yes;
 }
 
+bool TDialogPrompts::AskDownloadAgain(QWidget* parent, const QString& title, const QString& text) {
+  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+         QMessageBox::Yes;
+}
+
 }  // namespace zkv::app

@@ -36,6 +36,9 @@ class IUserPrompts {
                                             const QString& sendCaption) = 0;
   // Asks before an object is deleted; true for Yes, closing the box is No.
   virtual bool AskDeleteObject(QWidget* parent, const QString& title, const QString& text) = 0;
+  // After the device confirmed an apply: download its configuration again?
+  // True for Yes, closing the box is No.
+  virtual bool AskDownloadAgain(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 class TDialogPrompts : public IUserPrompts {
@@ -49,6 +52,7 @@ class TDialogPrompts : public IUserPrompts {
   TUnsavedWorkAnswer AskUnsavedWork(QWidget* parent, const QString& title, const QString& text,
                                     const QString& sendCaption) override;
   bool AskDeleteObject(QWidget* parent, const QString& title, const QString& text) override;
+  bool AskDownloadAgain(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace zkv::app

@@ -30,6 +30,10 @@ const TWindowTextRow kRows[] = {
      "Загруженная конфигурация получена не с этого устройства: ничего не отправлено.",
      &TWindowTexts::NotDeviceConfiguration},
     {"DeleteObjectQuestion", "Удалить %1 и его параметры (%2)?", &TWindowTexts::DeleteObjectQuestion},
+    {"ConfigurationApplied", "Конфигурация применена", &TWindowTexts::ConfigurationApplied},
+    {"DownloadAgainQuestion",
+     "Устройство применило конфигурацию. Загрузить её с устройства снова, чтобы увидеть, что на нём теперь?",
+     &TWindowTexts::DownloadAgainQuestion},
     {"Locale", "ru", &TWindowTexts::Locale},
 };
 
