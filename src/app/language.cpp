@@ -46,6 +46,8 @@ constexpr TCaptionRow kMainHints[] = {
     {"BitBtn4Hint", "Добавить параметр", "BitBtn4"},
     {"BitBtn6Hint", "Команды устройства", "BitBtn6"},
     {"BitBtn5Hint", "Применить", "BitBtn5"},
+    {"UndoBtnHint", "Отменить (Ctrl+Z)", "UndoBtn"},
+    {"RedoBtnHint", "Повторить (Ctrl+Shift+Z)", "RedoBtn"},
 };
 
 constexpr TCaptionRow kMainMenu[] = {
@@ -57,6 +59,9 @@ constexpr TCaptionRow kMainMenu[] = {
     {"ConfigRecvFilesMnItmStr", "Выгрузить конфигурацию из ЛМ-Д", "ConfigRecvFilesMnItm"},
     {"ConfigSendFilesMnItmStr", "Загрузить конфигурацию в ЛМ-Д", "ConfigSendFilesMnItm"},
     {"ConfigCloseFilesMnItmStr", "Закрыть конфигурацию ", "ConfigCloseMnItm"},
+    {"EditMnItmStr", "Правка", "EditMnItm"},
+    {"UndoMnItmStr", "Отменить", "UndoMnItm"},
+    {"RedoMnItmStr", "Повторить", "RedoMnItm"},
     {"NtWrkMnItmStr", "Сеть ", "NtWrkMnItm"},
     {"ConfigSndrIpMnItmStr", "Отправлять запросы с адреса: ", "ConfigSndrIpMnItm"},
     {"ProgrammMnItmStr", "Программа ", "ProgrammMnItm"},

@@ -29,6 +29,7 @@
 #include "app/user_settings.h"
 #include "app/window_layout.h"
 #include "editor/config_tree.h"
+#include "editor/tree_focus_keeper.h"
 #include "editor/param_panel.h"
 #include "model/debug_log.h"
 #include "model/debug_log_file.h"
@@ -117,6 +118,7 @@ void Tfmain::FormCreate() {
 
   setWindowIcon(ApplicationIcon());
   tree_ = new editor::TConfigTree(*ui_->TreeView1);
+  new editor::TTreeFocusKeeper(*ui_->TreeView1, *ui_->ScrollBox1);
   // Change scripts and the drop-down lists' item scripts run in this process.
   TScriptHost::Instance().Install();
   editor::TParamPanelWidgets panelWidgets;
@@ -143,6 +145,7 @@ void Tfmain::FormCreate() {
   if (settings_.appDir.empty()) settings_.appDir = QCoreApplication::applicationDirPath().toStdString();
   // 2. The instance identifier.
   const std::string instanceId = protocol::DrawInstanceId();
+  CreateUndoCommands();
   // 3. The language list, "Default" chosen; also shown as a menu, so that
   // an engineer who reads no Russian can switch.
   auto* languages = new QMenu(this);
@@ -306,10 +309,12 @@ void Tfmain::savebtnClick() {
 
 void Tfmain::SendConfiguration() {
   if (!DeviceConfigurationLoaded()) return;
+  WatchApply();
   exchange_->SaveAndApply();
   const protocol::TApplyStage stage = exchange_->ApplyStage();
   if (stage == protocol::TApplyStage::None || stage == protocol::TApplyStage::AwaitingLogin) return;
   baseline_.Take(set_);
+  UpdateModifiedMarks();
   sentUnconfirmed_ = true;
   UpdateCaption();
 }
@@ -334,6 +339,7 @@ void Tfmain::authokbtnClick() {
   if (!sent) return;
   ui_->Edit2->clear();
   baseline_.Take(set_);
+  UpdateModifiedMarks();
   sentUnconfirmed_ = true;
   UpdateCaption();
 }
@@ -352,6 +358,8 @@ void Tfmain::errokbtnClick() { exchange_->AcknowledgeError(); }
 void Tfmain::CloseConfiguration() {
   deviceConfiguration_ = false;
   set_.Close(*this);
+  history_.Clear();
+  UpdateUndoCommands();
   // What Save and Apply would send is gone.
   SetEnabled(protocol::TViewControl::SaveButton, false);
 }
@@ -380,6 +388,7 @@ bool Tfmain::LoadFolderFrom(const QString& folder) {
   auto error = set_.LoadFolder(folder.toStdString(), *this, &report, working);
   localLoad_ = false;
   baseline_.Take(set_);
+  UpdateModifiedMarks();
   // The caption names what is shown: no longer the device it may have named.
   loadedName_ = error ? QString() : folder;
   UpdateCaption();
@@ -409,6 +418,7 @@ bool Tfmain::LoadProjectFrom(const QString& file) {
   auto error = LoadProject(set_, *this, file.toStdString());
   localLoad_ = false;
   baseline_.Take(set_);
+  UpdateModifiedMarks();
   loadedName_ = set_.Files().empty() ? QString() : file;
   UpdateCaption();
   if (error) Prompts().ShowMessage(this, Caption(), Q(*error));
@@ -424,6 +434,7 @@ bool Tfmain::SaveConfiguration() {
   ApplyDialogLanguage(saveForm_, TIniFile::FromFile(CurrentLanguageFile()), "SaveConfForm");
   if (saveForm_->Open() != QDialog::Accepted) return false;
   baseline_.Take(set_);
+  UpdateModifiedMarks();
   sentUnconfirmed_ = false;
   UpdateCaption();
   return true;
@@ -518,6 +529,8 @@ void Tfmain::AddDevice(const protocol::TDeviceRow& row) {
   const int excess = total - list->viewport()->width();
   constexpr int kNarrowestHost = 70;
   if (excess > 0) list->setColumnWidth(3, std::max(kNarrowestHost, list->columnWidth(3) - excess));
+  // The device asked for again after an apply may just have come back.
+  if (!redownloadId_.empty()) QTimer::singleShot(0, this, [this] { DownloadAgain(); });
 }
 
 void Tfmain::ShowStatusPanel(const protocol::TStatusPanel& panel) {
@@ -550,7 +563,11 @@ void Tfmain::SetStatusBarText(int panel, const std::string& text) {
   if (panel >= 0 && panel < 2) statusPanels_[panel]->setText(Q(text));
 }
 
-void Tfmain::SetCaption(const std::string& caption) { SetCaption(std::string_view(caption)); }
+void Tfmain::SetCaption(const std::string& caption) {
+  SetCaption(std::string_view(caption));
+  // An apply ends with the caption of no device: the moment to say it worked.
+  NoticeApplyFinished();
+}
 
 void Tfmain::SetEnabled(protocol::TViewControl control, bool enabled) {
   switch (control) {
@@ -614,6 +631,9 @@ void Tfmain::BuildTree(TYAMLFile& file) {
   // what changes are counted against.
   deviceConfiguration_ = !localLoad_;
   baseline_.Take(set_);
+  UpdateModifiedMarks();
+  history_.Reset(set_);
+  UpdateUndoCommands();
   sentUnconfirmed_ = false;
   UpdateCaption();
 }
@@ -695,6 +715,8 @@ void Tfmain::ShowTreeNode(QTreeWidgetItem* node) {
   // Rebuilt: the node clicked is current again, or the one left stays shown.
   if (again != nullptr && again != node) tree_->SetCurrentNodeSilently(again);
   panel_->ShowNodeInPanel(again, editor::TParamPanel::TShowMode::Full);
+  // Leaving a node may have applied its edits.
+  RecordChange();
 }
 
 }  // namespace zkv::app

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "app/configuration_baseline.h"
+#include "app/modified_marks.h"
+#include "app/undo_history.h"
 #include "app/user_prompts.h"
 #include "app/window_texts.h"
 #include "editor/object_requests.h"
+#include "editor/tree_state.h"
 #include "protocol/configuration_set.h"
 #include "protocol/configuration_view.h"
 #include "protocol/device_exchange.h"
@@ -30,6 +33,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QTimer;
 class QTreeWidgetItem;
 
@@ -178,6 +182,13 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   std::int32_t AddObject(const editor::TDoAddParamS& request);
   void RenameOk();
   void RenameCancel();
+  // Undo and redo of the applied changes since the configuration was loaded
+  // (the Edit menu, Ctrl+Z and Ctrl+Shift+Z, the buttons above the tree).
+  void UndoClick();
+  void RedoClick();
+  // After anything that may have changed the configuration: a change makes
+  // a new undo step.
+  void RecordChange();
   TRenameFrame* RenameFrame() const { return renameFrame_; }
   // The row "-" button of the parameter panel, for the row of `path`.
   void DeleteParameter(const std::string& path);
@@ -281,6 +292,45 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   TRenameFrame* renameFrame_ = nullptr;  // owned by Panel8 while shown
   std::string renameFileName_;
   std::string renamePath_;
+
+  // --- The engineer's place across a rebuild (main_window_tree_place.cpp) ---
+  // RebuildTrees, then the expanded nodes of `state` expanded again and
+  // `select` (or, when it is gone, its nearest ancestor) made current and shown.
+  void RebuildTreesAt(const editor::TTreeState& state, const editor::TTreePlace& select);
+  // The parameters (leaves with a name) anywhere below `object`.
+  static std::size_t ParameterCount(const TCatYAMLNestedObject& object);
+  // Asks before the object of tree node `node` is deleted; true for Yes.
+  bool ConfirmDeleteObject(const QTreeWidgetItem& node, const TCatYAMLNestedObject& object);
+
+  // --- What differs from the baseline (main_window_marks.cpp) ---
+  // Bold tree nodes and row labels where the configuration differs from
+  // what was loaded, saved or sent.
+  void UpdateModifiedMarks();
+  TModifiedMarks marks_;
+
+  // --- After Save and Apply (main_window_apply_result.cpp) ---
+  // Before a send: the device whose confirmation is to be told.
+  void WatchApply();
+  // Whenever the exchange may have finished an apply.
+  void NoticeApplyFinished();
+  void AnnounceApplied(const std::string& deviceId);
+  // Downloads from the device the engineer asked for again, once it is listed.
+  void DownloadAgain();
+  std::string appliedDeviceId_;
+  std::string redownloadId_;
+
+  // --- Undo and redo (main_window_undo.cpp) ---
+  void CreateUndoCommands();
+  void UpdateUndoCommands();
+  editor::TTreePlace CurrentPlace() const;
+  void StepHistory(bool back);
+  void RestoreSnapshot(TConfigurationSnapshot snapshot);
+  TUndoHistory history_;
+  QMenu* EditMnItm_ = nullptr;
+  QAction* UndoMnItm_ = nullptr;
+  QAction* RedoMnItm_ = nullptr;
+  QPushButton* UndoBtn_ = nullptr;
+  QPushButton* RedoBtn_ = nullptr;
 
   // Declared in the order they are built; the receiving thread stops before
   // anything it hands messages to goes away.

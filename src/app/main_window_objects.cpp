@@ -1,6 +1,6 @@
 // The main window's commands that change the structure of the configuration:
 // add, delete and rename objects, and the device's own commands. Each change
-// of an object rebuilds the tree, which leaves nothing selected.
+// of an object rebuilds the tree and selects the node it was about.
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +39,8 @@ void Tfmain::ConnectObjectCommands() {
   connect(ui_->BitBtn7, &QPushButton::clicked, this, &Tfmain::BitBtn7Click);
   connect(ui_->BitBtn8, &QPushButton::clicked, this, &Tfmain::BitBtn8Click);
   connect(ui_->BitBtn9, &QPushButton::clicked, this, &Tfmain::BitBtn9Click);
+  // Connected after the panel's own apply (ConnectCommands): runs once it is done.
+  connect(ui_->BitBtn5, &QPushButton::clicked, this, &Tfmain::RecordChange);
   // The row goes with the redraw, its "-" button too: the deletion waits
   // until that button's click has returned.
   panel_->SetDeleteParam([this](const editor::TParamRow& row) {
@@ -91,7 +93,7 @@ void Tfmain::AddParameterItemClick(const QString& itemName) {
   const auto found = std::find(missing.begin(), missing.end(), chosen->Name);
   if (found != missing.end()) missing.erase(found);
   panel_->Redraw();
-  UpdateCaption();
+  RecordChange();
 }
 
 void Tfmain::DeleteParameter(const std::string& path) {
@@ -105,7 +107,7 @@ void Tfmain::DeleteParameter(const std::string& path) {
   file->DeleteNode(path);
   panel_->MissingParams().push_back(name);
   panel_->Redraw();
-  UpdateCaption();
+  RecordChange();
 }
 
 void Tfmain::BitBtn7Click() {
@@ -171,7 +173,11 @@ std::int32_t Tfmain::AddObject(const editor::TDoAddParamS& request) {
   }
   if (result.Attempted) {
     ui_->ScrollBox1->hide();
-    RebuildTrees();
+    const editor::TTreeState state = editor::TTreeState::Take(*tree_);
+    // Refused by validation: the object went again, its parent stays the place.
+    const std::string shown = result.Errors == 0 ? editor::ChildPath(addPath_, request.MenuName) : addPath_;
+    RebuildTreesAt(state, {addFileName_, shown});
+    RecordChange();
   }
   return result.Errors;
 }
@@ -180,10 +186,17 @@ void Tfmain::BitBtn8Click() {
   if (tree_->CurrentEntry() == nullptr || !ConfirmPendingEdits()) return;
   const editor::TCatTreeMap* entry = tree_->CurrentEntry();
   if (entry == nullptr || entry->Node == nullptr || entry->IsListItem) return;
-  TYAMLFile* file = FindFile(entry->FileName);
-  if (file == nullptr) return;
-  file->DeleteNode(entry->Path.view());
-  RebuildTrees();
+  const std::string fileName = entry->FileName;
+  const std::string path = entry->Path.str();
+  if (FindFile(fileName) == nullptr || entry->TreeNode == nullptr) return;
+  if (!ConfirmDeleteObject(*entry->TreeNode, *entry->Node)) return;
+  // The box ran an event loop: a download may have replaced the file since.
+  TYAMLFile* file = FindFile(fileName);
+  if (file == nullptr || file->FindNode(path) == nullptr) return;
+  const editor::TTreeState state = editor::TTreeState::Take(*tree_);
+  file->DeleteNode(path);
+  RebuildTreesAt(state, editor::ParentPlace(fileName, path));
+  RecordChange();
 }
 
 void Tfmain::BitBtn9Click() {
@@ -220,8 +233,17 @@ void Tfmain::RenameOk() {
   if (!result.Message.empty()) ShowValidationError(result.Message);
   if (!result.Attempted) return;  // the frame stays for another name
   ui_->ScrollBox1->hide();
-  RebuildTrees();
+  editor::TTreeState state = editor::TTreeState::Take(*tree_);
+  std::string shown = renamePath_;
+  if (result.Errors == 0) {
+    shown = editor::ChildPath(editor::ParentPlace(renameFileName_, renamePath_).Path,
+                              (renameFrame_->Prefix() + renameFrame_->NameEdit()->text()).toStdString());
+    state.Rename(renameFileName_, renamePath_, shown);
+  }
+  const std::string fileName = renameFileName_;
   RenameCancel();
+  RebuildTreesAt(state, {fileName, shown});
+  RecordChange();
 }
 
 void Tfmain::RenameCancel() {

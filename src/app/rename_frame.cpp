@@ -1,5 +1,6 @@
 #include "app/rename_frame.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QStyle>
@@ -14,6 +15,7 @@ TRenameFrame::TRenameFrame(QWidget* parent) : QFrame(parent), ui_(std::make_uniq
   connect(ui_->OKBtn, &QPushButton::clicked, this, &TRenameFrame::OkClicked);
   connect(ui_->CancelBtn, &QPushButton::clicked, this, &TRenameFrame::CancelClicked);
   connect(ui_->NameEdit, &QLineEdit::returnPressed, this, &TRenameFrame::OkClicked);
+  // Escape leaves the name as it was, as the cancel button does.
 }
 
 TRenameFrame::~TRenameFrame() = default;
@@ -40,5 +42,14 @@ void TRenameFrame::SetErrorLook(bool error) {
 QLineEdit* TRenameFrame::NameEdit() const { return ui_->NameEdit; }
 QPushButton* TRenameFrame::OkBtn() const { return ui_->OKBtn; }
 QPushButton* TRenameFrame::CancelBtn() const { return ui_->CancelBtn; }
+
+void TRenameFrame::keyPressEvent(QKeyEvent* event) {
+  // The boxes leave Escape to the frame.
+  if (event->key() == Qt::Key_Escape) {
+    Q_EMIT CancelClicked();
+    return;
+  }
+  QFrame::keyPressEvent(event);
+}
 
 }  // namespace zkv::app

@@ -13,6 +13,7 @@ namespace Ui {
 class RenameFrame;
 }
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -42,6 +43,10 @@ class TRenameFrame : public QFrame {
  Q_SIGNALS:
   void OkClicked();
   void CancelClicked();
+
+ protected:
+  // Escape closes the frame without a change, as its cancel button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::unique_ptr<Ui::RenameFrame> ui_;

@@ -51,4 +51,15 @@ TUnsavedWorkAnswer TDialogPrompts::AskUnsavedWork(QWidget* parent, const QString
   return TUnsavedWorkAnswer::Stay;
 }
 
+bool TDialogPrompts::AskDeleteObject(QWidget* parent, const QString& title, const QString& text) {
+  // No is the default: Enter alone must not delete an object.
+  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+bool TDialogPrompts::AskDownloadAgain(QWidget* parent, const QString& title, const QString& text) {
+  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+         QMessageBox::Yes;
+}
+
 }  // namespace zkv::app

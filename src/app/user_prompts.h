@@ -34,6 +34,11 @@ class IUserPrompts {
   // An empty `sendCaption` offers no Send: there is no device to send to.
   virtual TUnsavedWorkAnswer AskUnsavedWork(QWidget* parent, const QString& title, const QString& text,
                                             const QString& sendCaption) = 0;
+  // Asks before an object is deleted; true for Yes, closing the box is No.
+  virtual bool AskDeleteObject(QWidget* parent, const QString& title, const QString& text) = 0;
+  // After the device confirmed an apply: download its configuration again?
+  // True for Yes, closing the box is No.
+  virtual bool AskDownloadAgain(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 class TDialogPrompts : public IUserPrompts {
@@ -46,6 +51,8 @@ class TDialogPrompts : public IUserPrompts {
   TPendingEditsAnswer AskPendingEdits(QWidget* parent, const QString& title, const QString& text) override;
   TUnsavedWorkAnswer AskUnsavedWork(QWidget* parent, const QString& title, const QString& text,
                                     const QString& sendCaption) override;
+  bool AskDeleteObject(QWidget* parent, const QString& title, const QString& text) override;
+  bool AskDownloadAgain(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace zkv::app

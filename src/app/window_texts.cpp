@@ -35,6 +35,11 @@ const TWindowTextRow kRows[] = {
     {"ExportListFilter", "Файлы CSV (*.csv)", &TWindowTexts::ExportListFilter},
     {"ExportListFailed", "Не удалось записать файл: ", &TWindowTexts::ExportListFailed},
     {"TreeFilter", "Фильтр (Ctrl+F)", &TWindowTexts::TreeFilter},
+    {"DeleteObjectQuestion", "Удалить %1 и его параметры (%2)?", &TWindowTexts::DeleteObjectQuestion},
+    {"ConfigurationApplied", "Конфигурация применена", &TWindowTexts::ConfigurationApplied},
+    {"DownloadAgainQuestion",
+     "Устройство применило конфигурацию. Загрузить её с устройства снова, чтобы увидеть, что на нём теперь?",
+     &TWindowTexts::DownloadAgainQuestion},
     {"Locale", "ru", &TWindowTexts::Locale},
 };
 

@@ -38,6 +38,13 @@ struct TWindowTexts {
   std::string ExportListFailed;
   // The hint inside the tree's filter box.
   std::string TreeFilter;
+  // Before an object is deleted: %1 its caption in the tree, %2 how many
+  // parameters go with it.
+  std::string DeleteObjectQuestion;
+  // The device confirmed Save and Apply (the time follows), and the offer
+  // to download what it now has.
+  std::string ConfigurationApplied;
+  std::string DownloadAgainQuestion;
   // "ru", "en", ...: Qt's translations for it are loaded ("en" needs none).
   std::string Locale;
 };

@@ -1,5 +1,6 @@
 #include "editor/array_edit_frame.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +18,9 @@ TArrayEditFrm::TArrayEditFrm(QWidget* parent) : QFrame(parent), ui_(std::make_un
   connect(ui_->Button4, &QPushButton::clicked, this, &TArrayEditFrm::Button4Click);
   connect(ui_->Button3, &QPushButton::clicked, this, &TArrayEditFrm::OkClicked);
   connect(ui_->Button5, &QPushButton::clicked, this, &TArrayEditFrm::CancelClicked);
+  // Enter in the item box adds the typed item; Escape closes the frame
+  // without a change, as its cancel button does.
+  connect(ui_->MaskEdit1, &QLineEdit::returnPressed, this, &TArrayEditFrm::Button4Click);
 }
 
 TArrayEditFrm::~TArrayEditFrm() = default;
@@ -61,6 +65,15 @@ void TArrayEditFrm::Button2Click() {
   QListWidgetItem* selected = ui_->ListBox1->currentItem();
   if (selected == nullptr || !selected->isSelected()) return;
   delete ui_->ListBox1->takeItem(ui_->ListBox1->row(selected));
+}
+
+void TArrayEditFrm::keyPressEvent(QKeyEvent* event) {
+  // The boxes leave Escape to the frame.
+  if (event->key() == Qt::Key_Escape) {
+    Q_EMIT CancelClicked();
+    return;
+  }
+  QFrame::keyPressEvent(event);
 }
 
 }  // namespace zkv::editor

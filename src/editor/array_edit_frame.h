@@ -15,6 +15,7 @@ namespace Ui {
 class ArrayEditFrm;
 }
 
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -51,6 +52,10 @@ class TArrayEditFrm : public QFrame {
  Q_SIGNALS:
   void OkClicked();
   void CancelClicked();
+
+ protected:
+  // Escape closes the frame without a change, as its cancel button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::unique_ptr<Ui::ArrayEditFrm> ui_;

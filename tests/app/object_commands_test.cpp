@@ -1,6 +1,6 @@
 // The window's object commands offscreen: adding an object through the list
 // editor, deleting and renaming objects, and the device-command menu. Every
-// change rebuilds the tree with nothing selected.
+// change rebuilds the tree and selects the node it was about.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -170,7 +170,8 @@ TEST_F(ObjectCommandsTest, AddObjectThroughTheListEditor) {
   EXPECT_EQ(prompts.errorTitles, QStringList{"Validation error"});
   EXPECT_EQ(prompts.errors, QStringList{"lans:vlan20:mtu out of range"});
   EXPECT_EQ(Paths(), before) << "the whole object went again";
-  EXPECT_EQ(Tree()->currentItem(), nullptr);
+  ASSERT_NE(Tree()->currentItem(), nullptr);
+  EXPECT_EQ(Tree()->currentItem()->text(0), "lans") << "the place the object was to go";
 
   SaveList("12", {"10.0.0.20", "1500"});
   EXPECT_TRUE(editList->isVisible());
@@ -191,17 +192,25 @@ TEST_F(ObjectCommandsTest, AddObjectThroughTheListEditor) {
   EXPECT_EQ(Paths(), (Strings{"lans", "lans:vlan12", "lans:vlan12:ip", "lans:vlan13", "lans:vlan13:ip", "lans:vlan13:mtu",
                               "lans:vlan20", "lans:vlan20:ip", "lans:vlan20:mtu"}));
   EXPECT_FALSE(Tree()->findItems("vlan20", Qt::MatchExactly | Qt::MatchRecursive).isEmpty()) << "the tree was rebuilt";
-  EXPECT_EQ(Tree()->currentItem(), nullptr);
+  ASSERT_NE(Tree()->currentItem(), nullptr);
+  EXPECT_EQ(Tree()->currentItem()->text(0), "vlan20") << "the new object is selected";
+  EXPECT_EQ(window->Panel().CurrentPath(), "lans:vlan20") << "and shown";
 }
 
-TEST_F(ObjectCommandsTest, DeleteObjectRebuildsTheTree) {
+TEST_F(ObjectCommandsTest, DeleteAsksFirstAndSelectsTheParent) {
   Select("vlan13");
+  window->BitBtn8Click();  // no answer queued: No
+  EXPECT_EQ(prompts.deleteQuestions, QStringList{QString::fromUtf8("Удалить vlan13 и его параметры (2)?")});
+  EXPECT_NE(window->Configuration().Files().front()->FindNode("lans:vlan13"), nullptr) << "No keeps the object";
+  EXPECT_EQ(Tree()->currentItem()->text(0), "vlan13");
+
+  prompts.deleteAnswers = {true};
   window->BitBtn8Click();
   EXPECT_EQ(Paths(), (Strings{"lans", "lans:vlan12", "lans:vlan12:ip"}));
   EXPECT_TRUE(Tree()->findItems("vlan13", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
-  EXPECT_EQ(Tree()->currentItem(), nullptr);
-  window->BitBtn8Click();  // nothing selected
-  EXPECT_EQ(Paths().size(), 3u);
+  ASSERT_NE(Tree()->currentItem(), nullptr);
+  EXPECT_EQ(Tree()->currentItem()->text(0), "lans") << "the parent of the deleted object";
+  EXPECT_EQ(window->Panel().CurrentPath(), "lans");
 }
 
 TEST_F(ObjectCommandsTest, RenameShowsOnlyTheVariablePartAndChecksTheNewName) {
@@ -243,7 +252,11 @@ TEST_F(ObjectCommandsTest, RenameShowsOnlyTheVariablePartAndChecksTheNewName) {
     EXPECT_NE(window->Configuration().Files().front()->FindNode(c.nodeAfter), nullptr) << c.name;
     EXPECT_TRUE(window->findChildren<TRenameFrame*>().isEmpty()) << c.name << ": released";
     if (c.closes) {
-      EXPECT_EQ(Tree()->currentItem(), nullptr) << c.name << ": the tree was rebuilt";
+      // Renamed: the new name is selected; refused: the old one is again.
+      const QString selected = QString::fromStdString(c.nodeAfter).section(':', 1, 1);
+      ASSERT_NE(Tree()->currentItem(), nullptr) << c.name;
+      EXPECT_EQ(Tree()->currentItem()->text(0), selected) << c.name;
+      EXPECT_EQ(window->Panel().CurrentPath(), "lans:" + selected.toStdString()) << c.name;
     }
   }
 }
@@ -298,6 +311,7 @@ TEST_F(ObjectCommandsTest, AnObjectChangeAsksBeforeUnappliedEditsAreDropped) {
   EXPECT_EQ(prompts.pendingQuestions.size(), 3);
 
   prompts.pendingAnswers = {TPendingEditsAnswer::Discard};
+  prompts.deleteAnswers = {true};
   window->BitBtn8Click();
   EXPECT_EQ(window->Configuration().Files().front()->FindNode("lans:vlan13"), nullptr);
   EXPECT_EQ(prompts.pendingQuestions.size(), 4);
@@ -334,6 +348,10 @@ TEST(DemoObjects, AddAVlanThroughTheListEditor) {
   const auto vlans = tree->findItems(QString::fromUtf8("Виртуальные сети"), Qt::MatchExactly | Qt::MatchRecursive);
   ASSERT_EQ(vlans.size(), 1);
   tree->setCurrentItem(vlans.front());
+  // Expanded by the engineer elsewhere: an addition must not fold it away.
+  const auto services = tree->findItems(QString::fromUtf8("Службы"), Qt::MatchExactly);
+  ASSERT_EQ(services.size(), 1);
+  services.front()->setExpanded(true);
 
   window.BitBtn7Click();
   ASSERT_EQ(window.PopupMenu1()->actions().size(), 1);
@@ -363,6 +381,17 @@ TEST(DemoObjects, AddAVlanThroughTheListEditor) {
   EXPECT_FALSE(editList.isVisible());
   EXPECT_EQ(network.GetValue("interfaces:eth0:vlans:vlan30:id"), "30");
   EXPECT_EQ(tree->findItems("VLAN 30", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->currentItem()->text(0), "VLAN 30");
+  EXPECT_EQ(window.Panel().CurrentPath(), "interfaces:eth0:vlans:vlan30");
+  const auto servicesAfter = tree->findItems(QString::fromUtf8("Службы"), Qt::MatchExactly);
+  ASSERT_EQ(servicesAfter.size(), 1);
+  EXPECT_TRUE(servicesAfter.front()->isExpanded()) << "the expansion is kept";
+
+  window.BitBtn8Click();  // no answer: No
+  ASSERT_EQ(prompts.deleteQuestions.size(), 1);
+  EXPECT_EQ(prompts.deleteQuestions[0], QString::fromUtf8("Удалить VLAN 30 и его параметры (3)?"))
+      << "the caption as the tree shows it";
   InstallScriptHost(nullptr);
 }
 

@@ -50,6 +50,22 @@ class TRecordingPrompts : public IUserPrompts {
     return answer;
   }
 
+  bool AskDeleteObject(QWidget*, const QString&, const QString& text) override {
+    deleteQuestions.append(text);
+    if (deleteAnswers.empty()) return false;
+    const bool answer = deleteAnswers.front();
+    deleteAnswers.pop_front();
+    return answer;
+  }
+
+  bool AskDownloadAgain(QWidget*, const QString&, const QString& text) override {
+    downloadAgainQuestions.append(text);
+    if (downloadAgainAnswers.empty()) return false;
+    const bool answer = downloadAgainAnswers.front();
+    downloadAgainAnswers.pop_front();
+    return answer;
+  }
+
   // An empty answer, or none queued, is a cancelled chooser (or Stay).
   std::deque<QString> folders;
   std::deque<QString> openFiles;
@@ -63,6 +79,10 @@ class TRecordingPrompts : public IUserPrompts {
   std::deque<TUnsavedWorkAnswer> unsavedAnswers;
   QStringList unsavedQuestions;
   QStringList sendCaptions;  // empty where Send was not offered
+  std::deque<bool> deleteAnswers;  // none queued: No
+  QStringList deleteQuestions;
+  std::deque<bool> downloadAgainAnswers;  // none queued: No
+  QStringList downloadAgainQuestions;
   // Runs while a question about pending edits is open, as the event loop of
   // a real modal box would run whatever arrives meanwhile.
   std::function<void()> whilePendingQuestion;

@@ -43,6 +43,8 @@ TEST(RenameFrame, ButtonsAndEnterReportToTheOwner) {
   EXPECT_EQ(ok.count(), 2);
   QTest::mouseClick(frame.CancelBtn(), Qt::LeftButton);
   EXPECT_EQ(cancel.count(), 1);
+  QTest::keyClick(frame.NameEdit(), Qt::Key_Escape);
+  EXPECT_EQ(cancel.count(), 2) << "Escape cancels";
   EXPECT_EQ(ok.count(), 2);
   EXPECT_EQ(frame.size(), QSize(320, 46));
   EXPECT_EQ(frame.OkBtn()->size(), QSize(75, 22));

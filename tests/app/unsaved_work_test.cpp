@@ -150,6 +150,7 @@ TEST_F(UnsavedWorkTest, ExitAsksOnlyWhenTheConfigurationChangedSinceItWasLoaded)
        [](UnsavedWorkTest& t) {
          t.LoadFolder("demo");
          t.ShowNode("interfaces:eth1");
+         t.prompts.deleteAnswers = {true};
          t.window->BitBtn8Click();
        },
        true},

@@ -226,6 +226,41 @@ TEST_F(WindowNetnsTest, AFailedServiceIsShownInRedUntilAcknowledged) {
   Find<QPushButton>("errokbtn")->click();
   EXPECT_FALSE(Find<QWidget>("Panel4")->isVisible());
   EXPECT_TRUE(WaitFor([&] { return List()->topLevelItemCount() == 1; }));
+  EXPECT_TRUE(prompts.downloadAgainQuestions.isEmpty()) << "a refused apply is no success";
+}
+
+// Once the device confirms, the window says so with the time and offers the
+// device's configuration again: Yes shows what the device now has.
+TEST_F(WindowNetnsTest, AConfirmedApplyIsToldAndTheDevicesConfigurationOffered) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice({"--reboot", "--reboot-ms", "300"});
+  TRecordingWindow& w = Open();
+  DiscoverAndDownload();
+  const editor::TCatTreeMap* entry = w.Tree().FindMapByPath("interfaces:eth0");
+  ASSERT_NE(entry, nullptr);
+  Find<QTreeWidget>("TreeView1")->setCurrentItem(entry->TreeNode);
+  auto* mtu = Find<QScrollArea>("ScrollBox1")->widget()->findChild<QLineEdit*>(QStringLiteral("mtu"));
+  ASSERT_NE(mtu, nullptr);
+  mtu->setText(QStringLiteral("1400"));
+  Find<QPushButton>("BitBtn5")->click();
+
+  prompts.downloadAgainAnswers = {true};
+  Find<QPushButton>("savebtn")->click();
+  ASSERT_TRUE(WaitFor([&] { return prompts.downloadAgainQuestions.size() == 1; }))
+      << prompts.messages.join('\n').toStdString();
+  const QString applied = QString::fromUtf8("Конфигурация применена ");
+  EXPECT_TRUE(Find<QLabel>("statuslbl")->text().startsWith(applied)) << Find<QLabel>("statuslbl")->text().toStdString();
+  EXPECT_TRUE(w.Showed(Find<QLabel>("statuslbl")->text().toStdString(), false));
+  EXPECT_TRUE(Find<QLabel>("StatusBar1Panel1")->text().startsWith(applied));
+
+  ASSERT_TRUE(WaitFor([&] {
+    return w.Exchange().DownloadStage() == protocol::TDownloadStage::Loaded && !w.TreeIsEmpty();
+  })) << prompts.messages.join('\n').toStdString();
+  const std::int32_t network = w.Configuration().FindFileIndex("network.yaml");
+  ASSERT_GE(network, 0);
+  EXPECT_EQ(w.Configuration().Files()[static_cast<std::size_t>(network)]->GetValue("interfaces:eth0:mtu"), "1400")
+      << "the device's configuration after the apply";
+  EXPECT_TRUE(Find<QPushButton>("savebtn")->isEnabled());
 }
 
 // A datagram listener on the protocol port, to see where requests come from.

@@ -71,5 +71,23 @@ TEST(ArrayEditFrame, OkAndCancelGoToTheOwnerAndTheFrameStays) {
   delete frame;
 }
 
+TEST(ArrayEditFrame, EnterAddsTheTypedItemAndEscapeCancels) {
+  TArrayEditFrm frame;
+  frame.show();
+  frame.SetDelimitedText("a");
+  QSignalSpy ok(&frame, &TArrayEditFrm::OkClicked);
+  QSignalSpy cancel(&frame, &TArrayEditFrm::CancelClicked);
+  QTest::mouseClick(frame.Button1(), Qt::LeftButton);
+  frame.MaskEdit1()->setText("b");
+  QTest::keyClick(frame.MaskEdit1(), Qt::Key_Return);
+  EXPECT_EQ(ListItems(frame), (QStringList{"a", "b"}));
+  EXPECT_FALSE(frame.Panel2()->isVisible());
+  EXPECT_EQ(ok.count(), 0) << "Enter adds the item, it does not close the frame";
+
+  QTest::keyClick(frame.ListBox1(), Qt::Key_Escape);
+  EXPECT_EQ(cancel.count(), 1);
+  EXPECT_EQ(ok.count(), 0);
+}
+
 }  // namespace
 }  // namespace zkv::editor
