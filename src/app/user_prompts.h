@@ -4,10 +4,14 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QWidget;
 
 namespace zkv::app {
+
+class TChangeSetForm;
+class TRestoreForm;
 
 // What to do with edits the parameter panel has not applied yet.
 enum class TPendingEditsAnswer { Apply, Discard, Stay };
@@ -34,6 +38,16 @@ class IUserPrompts {
   // An empty `sendCaption` offers no Send: there is no device to send to.
   virtual TUnsavedWorkAnswer AskUnsavedWork(QWidget* parent, const QString& title, const QString& text,
                                             const QString& sendCaption) = 0;
+
+  // --- Before a configuration is sent, and the way back ---
+  // The change set, filled in; true when the engineer chose to send.
+  virtual bool ReviewChangeSet(TChangeSetForm& form) = 0;
+  // The backup of what is about to be sent could not be written; true: send anyway.
+  virtual bool AskSendWithoutBackup(QWidget* parent, const QString& title, const QString& text) = 0;
+  // The device's backups, filled in; the row chosen, nothing when cancelled.
+  virtual std::optional<int> ChooseBackup(TRestoreForm& form) = 0;
+  // The backup chosen belongs to another device; true: load it all the same.
+  virtual bool AskRestoreOtherDevice(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 class TDialogPrompts : public IUserPrompts {
@@ -46,6 +60,10 @@ class TDialogPrompts : public IUserPrompts {
   TPendingEditsAnswer AskPendingEdits(QWidget* parent, const QString& title, const QString& text) override;
   TUnsavedWorkAnswer AskUnsavedWork(QWidget* parent, const QString& title, const QString& text,
                                     const QString& sendCaption) override;
+  bool ReviewChangeSet(TChangeSetForm& form) override;
+  bool AskSendWithoutBackup(QWidget* parent, const QString& title, const QString& text) override;
+  std::optional<int> ChooseBackup(TRestoreForm& form) override;
+  bool AskRestoreOtherDevice(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace zkv::app
