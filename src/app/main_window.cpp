@@ -530,6 +530,7 @@ void Tfmain::SetEnabled(protocol::TViewControl control, bool enabled) {
       if (enabled) TakeDeviceSide();
       ui_->savebtn->setEnabled(enabled);
       ui_->ConfigSendFilesMnItm->setEnabled(enabled);
+      UpdateRestoreCommand();
       break;
     case protocol::TViewControl::DeviceCommandsButton:
       ui_->BitBtn6->setEnabled(enabled);

@@ -253,6 +253,8 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   // --- What the device has, backups and restore (main_window_backups.cpp) ---
   void ConnectBackupCommands();
   void ApplyBackupTexts();
+  // Enabled while a device's configuration is loaded.
+  void UpdateRestoreCommand();
   // A new download: its device's MAC, and no device side until it loaded.
   void StartDeviceSide(const protocol::TDeviceRow& row);
   // Once the device's package has loaded in full.

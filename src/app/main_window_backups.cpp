@@ -50,10 +50,11 @@ void Tfmain::ConnectBackupCommands() {
   ui_->ConfigMnItm->insertAction(ui_->ConfigCloseMnItm, RestoreMnItm_);
   RestoreMnItm_->setEnabled(false);
   connect(RestoreMnItm_, &QAction::triggered, this, &Tfmain::RestoreMnItmClick);
-  // The menu is the only way to the item: its state is settled as it opens.
-  connect(ui_->ConfigMnItm, &QMenu::aboutToShow, this,
-          [this] { RestoreMnItm_->setEnabled(DeviceConfigurationLoaded() && deviceMac_.has_value()); });
   ApplyBackupTexts();
+}
+
+void Tfmain::UpdateRestoreCommand() {
+  if (RestoreMnItm_ != nullptr) RestoreMnItm_->setEnabled(DeviceConfigurationLoaded() && deviceMac_.has_value());
 }
 
 void Tfmain::ApplyBackupTexts() {
