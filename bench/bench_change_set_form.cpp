@@ -18,6 +18,8 @@
 #include "app/send_review.h"
 #include "app/user_prompts.h"
 #include "app/window_texts.h"
+#include "compare/change_set.h"
+#include "compare/configuration_check.h"
 #include "protocol/configuration_set.h"
 #include "protocol/configuration_view.h"
 #include "sectioned_config.h"
@@ -66,6 +68,7 @@ class TShowOnce : public app::IUserPrompts {
   int rows = 0;
 };
 
+// state.range(0): 0 the whole step, 1 validation alone, 2 the change set alone.
 void BM_ChangeSetFormShown(benchmark::State& state) {
   const fs::path folder = fs::temp_directory_path() / ("zkv-bench-change-set-" + std::to_string(::getpid()));
   fs::create_directories(folder);
@@ -90,12 +93,18 @@ void BM_ChangeSetFormShown(benchmark::State& state) {
   context.texts = &texts;
   const app::TSendReview review(context);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(review.Run(set, deviceSide, std::nullopt));
+    if (state.range(0) == 1) {
+      benchmark::DoNotOptimize(compare::ValidateConfiguration(set));
+    } else if (state.range(0) == 2) {
+      benchmark::DoNotOptimize(compare::BuildChangeSet(deviceSide, compare::TextsOf(set)));
+    } else {
+      benchmark::DoNotOptimize(review.Run(set, deviceSide, std::nullopt));
+    }
   }
   state.counters["rows"] = prompts.rows;
   std::error_code ec;
   fs::remove_all(folder, ec);
 }
-BENCHMARK(BM_ChangeSetFormShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ChangeSetFormShown)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
