@@ -32,7 +32,8 @@ shot() {
     "$devsim" --count "$devices" --config "$work/device" --sender 127.0.0.1 "$@" >/dev/null 2>&1 &
     sim=$!
     sleep 0.5
-    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$shots" "$file" "$scenario" --devices "$devices" ${language:+--language "$language"} ${ZKV_SHOT_ARGS:-}
+    # Backups of the pictured downloads and sends stay in the temporary folder.
+    XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$shots" "$file" "$scenario" --devices "$devices" ${language:+--language "$language"} ${ZKV_SHOT_ARGS:-}
     status=$?
     kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf "$work"
     exit $status' sh "$devsim" "$shots" "$demo" "$out/$name.png" "$scenario" "$devices" "$language" "$@"
@@ -56,4 +57,10 @@ ZKV_SHOT_ARGS="--filter 10.20" shot filter loaded 1 ""
 ZKV_PALETTE=dark ZKV_SHOT_ARGS="--size 1000x560" shot dark-editor editor 1 ""
 ZKV_PALETTE=dark shot dark-failed failed 1 ""
 ZKV_PALETTE=dark shot dark-devices devices 3 ""
+shot change-set changeset 1 ""
+shot change-set-text changeset-text 1 ""
+shot restore restore 1 ""
+shot english-change-set changeset 1 English
+shot english-change-set-text changeset-text 1 English
+shot english-restore restore 1 English
 echo "pictures in $out"

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "app/desktop_palette.h"
+#include "app/backup_options.h"
 #include "app/edit_list_form.h"
 #include "app/ini_file.h"
 #include "app/language.h"
@@ -163,6 +164,7 @@ void Tfmain::FormCreate() {
   const TIniFile options = TIniFile::FromFile(settings_.appDir / "options.conf");
   ApplyLanguageFrom(languageMenu_->CurrentFile());
   debugIsOn_ = options.ReadBool("Interface", "DebugIsOn", false);
+  backupSettings_ = ReadBackupSettings(options);
   ApplyDebugLayout();
   InstallDebugLog();
   RestoreUserSettings();
@@ -180,6 +182,7 @@ void Tfmain::FormCreate() {
   ConnectObjectCommands();
   SetUpDeviceList();
   SetUpTreeFilter();
+  ConnectBackupCommands();
   // 10. The receiving thread starts last, once everything it hands over to exists.
   reader_->Start();
 }
@@ -196,6 +199,7 @@ void Tfmain::ApplyLanguageFrom(const std::filesystem::path& file) {
   qtTranslations_->Use(Q(windowTexts_.Locale));
   if (exchange_ != nullptr) exchange_->SetTexts(texts_);
   ApplyAddedTexts();
+  ApplyBackupTexts();
 }
 
 // The scripts, the validator and the object commands write their
@@ -287,6 +291,7 @@ void Tfmain::DownloadFrom(const std::string& deviceId, bool fromMenu) {
   const protocol::TDeviceRow* row = dispatcher_->Devices().Find(deviceId);
   if (row == nullptr) return;
   const protocol::TDeviceRow chosen = *row;
+  StartDeviceSide(chosen);
   exchange_->StartDownload(chosen, fromMenu);
   ArmTimeoutTimer();
 }
@@ -309,8 +314,14 @@ void Tfmain::savebtnClick() {
 
 void Tfmain::SendConfiguration() {
   if (!DeviceConfigurationLoaded()) return;
+  std::optional<compare::TConfigurationTexts> reviewed = ReviewBeforeSend();
+  // Only what the engineer saw goes out: a dialog's event loop must not
+  // have changed it meanwhile.
+  if (!reviewed || compare::TextsOf(set_) != *reviewed) return;
   WatchApply();
   exchange_->SaveAndApply();
+  sentSide_ = std::move(reviewed);
+  restoredUnsent_ = false;
   const protocol::TApplyStage stage = exchange_->ApplyStage();
   if (stage == protocol::TApplyStage::None || stage == protocol::TApplyStage::AwaitingLogin) return;
   baseline_.Take(set_);
@@ -357,6 +368,7 @@ void Tfmain::errokbtnClick() { exchange_->AcknowledgeError(); }
 
 void Tfmain::CloseConfiguration() {
   deviceConfiguration_ = false;
+  deviceSide_.reset();
   set_.Close(*this);
   history_.Clear();
   UpdateUndoCommands();
@@ -572,8 +584,10 @@ void Tfmain::SetCaption(const std::string& caption) {
 void Tfmain::SetEnabled(protocol::TViewControl control, bool enabled) {
   switch (control) {
     case protocol::TViewControl::SaveButton:
+      if (enabled) TakeDeviceSide();
       ui_->savebtn->setEnabled(enabled);
       ui_->ConfigSendFilesMnItm->setEnabled(enabled);
+      UpdateRestoreCommand();
       break;
     case protocol::TViewControl::DeviceCommandsButton:
       ui_->BitBtn6->setEnabled(enabled);
@@ -630,6 +644,9 @@ void Tfmain::BuildTree(TYAMLFile& file) {
   // Every load builds the tree of each file it read: what is loaded now is
   // what changes are counted against.
   deviceConfiguration_ = !localLoad_;
+  if (localLoad_) deviceSide_.reset();
+  if (!localLoad_ && !restoring_) deviceSidePending_ = true;
+  if (!restoring_) restoredUnsent_ = false;
   baseline_.Take(set_);
   UpdateModifiedMarks();
   history_.Reset(set_);
@@ -673,7 +690,7 @@ bool Tfmain::ConfirmPendingEdits(bool refillOnDiscard, TEditsPlace place) {
 }
 
 bool Tfmain::HasUnsavedWork() const {
-  if (baseline_.Differs(set_)) return true;
+  if (baseline_.Differs(set_) || restoredUnsent_) return true;
   // Sent, but the device refused it: the changes exist only here.
   return sentUnconfirmed_ && !set_.Files().empty() && exchange_->ApplyStage() == protocol::TApplyStage::Failed;
 }

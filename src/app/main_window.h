@@ -11,12 +11,16 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/configuration_baseline.h"
 #include "app/modified_marks.h"
 #include "app/undo_history.h"
+#include "compare/backup_store.h"
+#include "compare/configuration_texts.h"
+#include "compare/mac_address.h"
 #include "app/user_prompts.h"
 #include "app/window_texts.h"
 #include "editor/object_requests.h"
@@ -111,6 +115,8 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   void AboutMnItmClick();
   void clsbtnClick();
   void SenderMenuClick(QAction* item);
+  // Loads one of the device's backups into the editor; nothing is sent.
+  void RestoreMnItmClick();
   // Hides the parameter panel, clears the tree and frees the configuration.
   void CloseConfiguration();
   // Chooses a language of the list by name, as ComboBox1Select does:
@@ -194,6 +200,11 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   void DeleteParameter(const std::string& path);
 
   TConfigurationSet& Configuration() { return set_; }
+  // What the device has, as bytes: what it sent, or what it confirmed
+  // applying since. Nothing when what is loaded came from elsewhere.
+  const std::optional<compare::TConfigurationTexts>& DeviceSide() const { return deviceSide_; }
+  const compare::TBackupSettings& BackupSettings() const { return backupSettings_; }
+  QAction* RestoreMnItm() const { return RestoreMnItm_; }
   protocol::TDeviceExchange& Exchange() { return *exchange_; }
   protocol::TDispatcher& Dispatcher() { return *dispatcher_; }
   protocol::TTransport& Transport() { return *transport_; }
@@ -331,6 +342,30 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   QAction* RedoMnItm_ = nullptr;
   QPushButton* UndoBtn_ = nullptr;
   QPushButton* RedoBtn_ = nullptr;
+  // --- What the device has, backups and restore (main_window_backups.cpp) ---
+  void ConnectBackupCommands();
+  void ApplyBackupTexts();
+  // Enabled while a device's configuration is loaded.
+  void UpdateRestoreCommand();
+  // A new download: its device's MAC, and no device side until it loaded.
+  void StartDeviceSide(const protocol::TDeviceRow& row);
+  // Once the device's package has loaded in full.
+  void TakeDeviceSide();
+  void StoreDownloadBackup();
+  // Validation, change set and backup before Save and Apply; what may be
+  // sent, nothing when the send stops there.
+  std::optional<compare::TConfigurationTexts> ReviewBeforeSend();
+  std::optional<compare::TConfigurationTexts> deviceSide_;
+  // The configuration sent last, which the device has once it applied it.
+  std::optional<compare::TConfigurationTexts> sentSide_;
+  bool deviceSidePending_ = false;
+  std::optional<compare::TMacAddress> deviceMac_;
+  compare::TBackupSettings backupSettings_;
+  QAction* RestoreMnItm_ = nullptr;
+  // Set while a backup loads into the editor: it is not what the device has.
+  bool restoring_ = false;
+  // A backup was loaded and not sent since.
+  bool restoredUnsent_ = false;
 
   // Declared in the order they are built; the receiving thread stops before
   // anything it hands messages to goes away.

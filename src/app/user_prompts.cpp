@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/change_set_form.h"
+#include "app/restore_form.h"
+
 namespace zkv::app {
 
 void TDialogPrompts::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
@@ -53,6 +56,23 @@ TUnsavedWorkAnswer TDialogPrompts::AskUnsavedWork(QWidget* parent, const QString
 
 bool TDialogPrompts::AskDeleteObject(QWidget* parent, const QString& title, const QString& text) {
   // No is the default: Enter alone must not delete an object.
+  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+bool TDialogPrompts::ReviewChangeSet(TChangeSetForm& form) { return form.exec() == QDialog::Accepted; }
+
+bool TDialogPrompts::AskSendWithoutBackup(QWidget* parent, const QString& title, const QString& text) {
+  return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+std::optional<int> TDialogPrompts::ChooseBackup(TRestoreForm& form) {
+  if (form.exec() != QDialog::Accepted) return std::nullopt;
+  return form.ChosenRow();
+}
+
+bool TDialogPrompts::AskRestoreOtherDevice(QWidget* parent, const QString& title, const QString& text) {
   return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
          QMessageBox::Yes;
 }

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QWidget;
 
 namespace zkv::app {
+
+class TChangeSetForm;
+class TRestoreForm;
 
 // What to do with edits the parameter panel has not applied yet.
 enum class TPendingEditsAnswer { Apply, Discard, Stay };
@@ -39,6 +43,16 @@ class IUserPrompts {
   // After the device confirmed an apply: download its configuration again?
   // True for Yes, closing the box is No.
   virtual bool AskDownloadAgain(QWidget* parent, const QString& title, const QString& text) = 0;
+
+  // --- Before a configuration is sent, and the way back ---
+  // The change set, filled in; true when the engineer chose to send.
+  virtual bool ReviewChangeSet(TChangeSetForm& form) = 0;
+  // The backup of what is about to be sent could not be written; true: send anyway.
+  virtual bool AskSendWithoutBackup(QWidget* parent, const QString& title, const QString& text) = 0;
+  // The device's backups, filled in; the row chosen, nothing when cancelled.
+  virtual std::optional<int> ChooseBackup(TRestoreForm& form) = 0;
+  // The backup chosen belongs to another device; true: load it all the same.
+  virtual bool AskRestoreOtherDevice(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 class TDialogPrompts : public IUserPrompts {
@@ -53,6 +67,10 @@ class TDialogPrompts : public IUserPrompts {
                                     const QString& sendCaption) override;
   bool AskDeleteObject(QWidget* parent, const QString& title, const QString& text) override;
   bool AskDownloadAgain(QWidget* parent, const QString& title, const QString& text) override;
+  bool ReviewChangeSet(TChangeSetForm& form) override;
+  bool AskSendWithoutBackup(QWidget* parent, const QString& title, const QString& text) override;
+  std::optional<int> ChooseBackup(TRestoreForm& form) override;
+  bool AskRestoreOtherDevice(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace zkv::app

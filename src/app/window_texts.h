@@ -45,6 +45,40 @@ struct TWindowTexts {
   // to download what it now has.
   std::string ConfigurationApplied;
   std::string DownloadAgainQuestion;
+  // The change set shown before Save and Apply sends anything.
+  std::string ChangeSetCaption;
+  std::string ChangeSetParametersTab;
+  std::string ChangeSetTextTab;
+  std::string ChangeSetFileColumn;
+  std::string ChangeSetParameterColumn;
+  std::string ChangeSetOldColumn;
+  std::string ChangeSetNewColumn;
+  std::string ChangeSetAdded;
+  std::string ChangeSetRemoved;
+  std::string ChangeSetChanged;
+  std::string ChangeSetSummary;  // "%1" parameters, "%2" files
+  std::string ChangeSetNothing;
+  std::string ChangeSetErrors;
+  std::string ChangeSetSend;
+  std::string ChangeSetSendAnyway;
+  std::string ChangeSetCancel;
+  // A backup that could not be written before a send, and why.
+  std::string SendWithoutBackup;
+  std::string BackupNotWritten;
+  std::string DownloadBackupFailed;
+  // The list of a device's backups and what choosing one asks.
+  std::string RestoreMenuItem;
+  std::string RestoreCaption;
+  std::string RestoreTimeColumn;
+  std::string RestoreKindColumn;
+  std::string RestoreSizeColumn;
+  std::string RestoreDiffersColumn;
+  std::string RestoreKindDownloaded;
+  std::string RestoreKindSent;
+  std::string RestoreDamaged;
+  std::string RestoreLoad;
+  std::string RestoreNone;
+  std::string RestoreOtherDevice;
   // "ru", "en", ...: Qt's translations for it are loaded ("en" needs none).
   std::string Locale;
 };

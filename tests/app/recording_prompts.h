@@ -6,7 +6,10 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
 
+#include "app/change_set_form.h"
+#include "app/restore_form.h"
 #include "app/user_prompts.h"
 
 namespace zkv::app::test {
@@ -66,6 +69,27 @@ class TRecordingPrompts : public IUserPrompts {
     return answer;
   }
 
+  // The form is looked at while it is "open"; no answer queued is Send, as
+  // a test that clicks Save and Apply means to send.
+  bool ReviewChangeSet(TChangeSetForm& form) override {
+    ++changeSetsShown;
+    if (whileChangeSetShown) whileChangeSetShown(form);
+    return Pop(changeSetAnswers, true);
+  }
+  bool AskSendWithoutBackup(QWidget*, const QString&, const QString& text) override {
+    backupQuestions.append(text);
+    return Pop(backupAnswers, false);
+  }
+  std::optional<int> ChooseBackup(TRestoreForm& form) override {
+    ++restoreListsShown;
+    if (whileRestoreListShown) whileRestoreListShown(form);
+    return Pop(backupChoices, std::optional<int>());
+  }
+  bool AskRestoreOtherDevice(QWidget*, const QString&, const QString& text) override {
+    otherDeviceQuestions.append(text);
+    return Pop(otherDeviceAnswers, false);
+  }
+
   // An empty answer, or none queued, is a cancelled chooser (or Stay).
   std::deque<QString> folders;
   std::deque<QString> openFiles;
@@ -87,8 +111,25 @@ class TRecordingPrompts : public IUserPrompts {
   // a real modal box would run whatever arrives meanwhile.
   std::function<void()> whilePendingQuestion;
   QString lastFilters;
+  int changeSetsShown = 0;
+  std::deque<bool> changeSetAnswers;
+  std::function<void(TChangeSetForm&)> whileChangeSetShown;
+  QStringList backupQuestions;
+  std::deque<bool> backupAnswers;
+  int restoreListsShown = 0;
+  std::deque<std::optional<int>> backupChoices;
+  std::function<void(TRestoreForm&)> whileRestoreListShown;
+  QStringList otherDeviceQuestions;
+  std::deque<bool> otherDeviceAnswers;
 
  private:
+  template <typename T>
+  static T Pop(std::deque<T>& answers, T none) {
+    if (answers.empty()) return none;
+    T answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
   static QString Next(std::deque<QString>& answers) {
     if (answers.empty()) return {};
     QString answer = answers.front();

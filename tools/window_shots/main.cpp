@@ -12,7 +12,10 @@
 // dropdown (a section with drop-down lists), array (the array editor open over
 // a row), failed (an apply with one valid and one invalid row: the red row and
 // the "Validation error" box), addobject (the list editor adding a VLAN),
-// rename (the rename frame over a VLAN), commands (the device-command menu).
+// rename (the rename frame over a VLAN), commands (the device-command menu),
+// changeset and changeset-text (the two tabs of what Save and Apply is about
+// to send: two values changed, one of them leaving an invalid VLAN), restore
+// (the device's backups after a download and a send).
 // Pictures with a dialog or a menu show the screen, since those are windows
 // of their own. --size resizes the window once shown; --filter types into the
 // tree's filter box once the configuration is there; ZKV_PALETTE=dark takes
@@ -36,7 +39,12 @@
 #include <functional>
 
 #include "app/desktop_palette.h"
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "app/change_set_form.h"
 #include "app/edit_list_form.h"
+#include "app/restore_form.h"
 #include "app/main_window.h"
 #include "editor/config_tree.h"
 #include "editor/param_panel.h"
@@ -68,6 +76,31 @@ class TShotWindow : public zkv::app::Tfmain {
     if (onPanel) onPanel(panel);
   }
   std::function<void(const zkv::protocol::TStatusPanel&)> onPanel;
+};
+
+// Qt's dialogs, but the change set and the backup list are pictured (and
+// cancelled) when the scenario is about them; otherwise Save and Apply sends.
+class TShotPrompts : public zkv::app::TDialogPrompts {
+ public:
+  bool ReviewChangeSet(zkv::app::TChangeSetForm& form) override {
+    if (!scenario.startsWith(QStringLiteral("changeset"))) return true;
+    if (scenario == QStringLiteral("changeset-text")) form.PageControl()->setCurrentIndex(1);
+    Picture(form);
+    return false;
+  }
+  std::optional<int> ChooseBackup(zkv::app::TRestoreForm& form) override {
+    Picture(form);
+    return std::nullopt;
+  }
+  void Picture(QWidget& form) {
+    form.show();
+    QTest::qWait(300);
+    saved = form.grab().save(file);
+    form.hide();
+  }
+  QString scenario;
+  QString file;
+  bool saved = false;
 };
 
 // Makes the tree node with this caption current, as a click does.
@@ -179,8 +212,12 @@ int main(int argc, char** argv) {
   zkv::app::ApplyPaletteFromEnvironment();
 
   const QTemporaryDir userSettings;
+  TShotPrompts prompts;
+  prompts.scenario = scenario;
+  prompts.file = file;
   zkv::app::TWindowSettings settings;
   settings.userSettingsFile = (userSettings.path() + QStringLiteral("/user.conf")).toStdString();
+  settings.prompts = &prompts;
   TShotWindow window(settings);
   zkv::app::TFeditList editList(&window);
   window.SetDialogs(&editList, nullptr);
@@ -247,6 +284,34 @@ int main(int argc, char** argv) {
       if (scenario == QStringLiteral("editor") || scenario == QStringLiteral("dropdown") ||
           scenario == QStringLiteral("array") || scenario == QStringLiteral("failed")) {
         return EditorScenario(window, scenario, file);
+      }
+      if (scenario.startsWith(QStringLiteral("changeset")) || scenario == QStringLiteral("restore")) {
+        zkv::TConfigurationSet& set = window.Configuration();
+        zkv::TYAMLFile& network = *set.Files()[static_cast<std::size_t>(set.FindFileIndex("network.yaml"))];
+        network.EditNode("interfaces:eth0:mtu", std::string("1400"), std::nullopt);
+        if (scenario == QStringLiteral("restore")) {
+          Find<QPushButton>(window, "savebtn")->click();
+          if (!WaitFor([&] { return window.Exchange().ApplyStage() == zkv::protocol::TApplyStage::Applied; })) {
+            return Fail("the configuration was not applied");
+          }
+          // The window closes the configuration once it is applied: downloaded again.
+          if (!WaitFor([&] { return list->topLevelItemCount() >= 1; })) return Fail("the device did not come back");
+          list->setCurrentItem(list->topLevelItem(0));
+          Find<QAction>(window, "ConfigRecvFilesMnItm")->trigger();
+          if (!WaitFor([&] { return window.Exchange().DownloadStage() == zkv::protocol::TDownloadStage::Loaded; })) {
+            return Fail("the configuration did not load again");
+          }
+          window.RestoreMnItm()->trigger();
+        } else {
+          // Renamed below the editor's checks: an object the rules refuse.
+          network.EditNode("interfaces:eth0:vlans:vlan20:id", std::string("30"), std::nullopt);
+          network.EditNode("interfaces:eth0:vlans:vlan20", std::nullopt, std::string("vlan40"));
+          window.RebuildTrees();
+          Find<QPushButton>(window, "savebtn")->click();
+        }
+        if (!prompts.saved) return Fail("the dialog was not pictured");
+        std::printf("%s\n", qPrintable(file));
+        return 0;
       }
       if (scenario == QStringLiteral("addobject")) {
         if (!SelectNode(window, QString::fromUtf8("Виртуальные сети"))) return Fail("no VLAN list");
