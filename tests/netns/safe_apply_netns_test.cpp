@@ -86,7 +86,7 @@ TEST_F(SafeApplyNetnsTest, DiffAndADryRunShowTheOneEditAndSendNothing) {
       << dry.out;
   EXPECT_EQ(dry.out.find("configuration sent"), std::string::npos) << dry.out;
   EXPECT_EQ(DeviceFiles(), before);
-  EXPECT_EQ(sim->Err().find("%OkFileRecive"), std::string::npos);
+  EXPECT_EQ(sim->Err().find("WaitFORCFGCheckAndAply"), std::string::npos);  // never asked to apply
   // The device's configuration is kept once however often it is downloaded; nothing was about to be sent.
   EXPECT_EQ(Backups().count("downloaded"), 1u);
   EXPECT_EQ(Backups().count("sent"), 0u);
@@ -136,7 +136,7 @@ TEST_F(SafeApplyNetnsTest, AnInvalidValueIsRefusedUnlessTheUserSaysOtherwise) {
   EXPECT_NE(refused.err.find("nothing sent"), std::string::npos) << refused.err;
   EXPECT_EQ(refused.out.find("configuration sent"), std::string::npos) << refused.out;
   EXPECT_EQ(DeviceFiles(), before);
-  EXPECT_EQ(sim->Err().find("%OkFileRecive"), std::string::npos);
+  EXPECT_EQ(sim->Err().find("WaitFORCFGCheckAndAply"), std::string::npos);  // never asked to apply
   EXPECT_EQ(Backups().count("sent"), 0u);
 
   const TRunResult forced = Cli({"push", kMac, tool.string(), "--no-validate", "--no-backup"});
@@ -177,7 +177,7 @@ TEST_F(SafeApplyNetnsTest, ARestoreRefusesWhatCannotOrMustNotBeSent) {
     EXPECT_NE(run.err.find(c.error), std::string::npos) << c.name << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.name;
   }
-  EXPECT_EQ(sim->Err().find("%OkFileRecive"), std::string::npos);
+  EXPECT_EQ(sim->Err().find("WaitFORCFGCheckAndAply"), std::string::npos);  // never asked to apply
   EXPECT_EQ(Backups().size(), 1u);  // the damaged one; nothing was downloaded
 
   // Told so, the other device's backup goes.
