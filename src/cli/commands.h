@@ -20,5 +20,8 @@ void RegisterDiscoverCommand(CLI::App& app, int& exitCode);
 void RegisterPullCommand(CLI::App& app, int& exitCode);
 void RegisterPushCommand(CLI::App& app, int& exitCode);
 void RegisterExecCommand(CLI::App& app, int& exitCode);
+void RegisterDiffCommand(CLI::App& app, int& exitCode);
+void RegisterBackupsCommand(CLI::App& app, int& exitCode);
+void RegisterRestoreCommand(CLI::App& app, int& exitCode);
 
 }  // namespace zkv::cli

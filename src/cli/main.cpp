@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   zkv::cli::RegisterPullCommand(app, exitCode);
   zkv::cli::RegisterPushCommand(app, exitCode);
   zkv::cli::RegisterExecCommand(app, exitCode);
+  zkv::cli::RegisterDiffCommand(app, exitCode);
+  zkv::cli::RegisterBackupsCommand(app, exitCode);
+  zkv::cli::RegisterRestoreCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

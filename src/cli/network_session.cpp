@@ -27,8 +27,9 @@ bool SameMac(std::string a, std::string b) {
 
 }  // namespace
 
-TNetworkSession::TNetworkSession(const std::string& senderAddress, bool verbose)
-    : transport_(protocol::DrawInstanceId(), senderAddress),
+TNetworkSession::TNetworkSession(const std::string& senderAddress, bool verbose, std::ostream& progress)
+    : progress_(progress),
+      transport_(protocol::DrawInstanceId(), senderAddress),
       view_(verbose),
       dispatcher_(transport_.InstanceId(), transport_, view_),
       reader_(dispatcher_, loop_, {.acceptText = protocol::ToolReceiveFilter(transport_)}),
@@ -69,7 +70,7 @@ std::optional<protocol::TDeviceRow> TNetworkSession::FindDevice(const std::strin
     return std::nullopt;
   }
   const protocol::TDeviceRow row = *find();
-  std::cout << "device " << EscapeControls(row.Identifier()) << " at " << EscapeControls(row.ip) << std::endl;
+  progress_ << "device " << EscapeControls(row.Identifier()) << " at " << EscapeControls(row.ip) << std::endl;
   return row;
 }
 
@@ -80,7 +81,7 @@ bool TNetworkSession::Download(const protocol::TDeviceRow& row) {
            !exchange_.LastError().empty();
   });
   if (exchange_.DownloadStage() == protocol::TDownloadStage::Loaded) {
-    std::cout << "configuration loaded: " << set_.Files().size() << " file(s), " << set_.DeviceCommands().size()
+    progress_ << "configuration loaded: " << set_.Files().size() << " file(s), " << set_.DeviceCommands().size()
               << " device command(s)" << std::endl;
     return true;
   }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,9 @@ namespace zkv::cli {
 
 class TNetworkSession {
  public:
-  TNetworkSession(const std::string& senderAddress, bool verbose);
+  // Progress lines ("device ... at ...", "configuration loaded: ...") go to
+  // `progress`: standard error for a command whose standard output is data.
+  TNetworkSession(const std::string& senderAddress, bool verbose, std::ostream& progress = std::cout);
   // Stops the receiving thread before the exchange, the dispatcher and the views go.
   ~TNetworkSession();
   TNetworkSession(const TNetworkSession&) = delete;
@@ -49,6 +52,7 @@ class TNetworkSession {
   TCliDeviceView& View() { return view_; }
 
  private:
+  std::ostream& progress_;
   protocol::TTransport transport_;
   protocol::TEventLoop loop_;
   TCliDeviceView view_;

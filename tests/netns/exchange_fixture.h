@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,9 @@ class ExchangeNetnsTest : public ::testing::Test {
     device = root / "device";
     tool = root / "tool";
     fs::create_directories(device);
+    // Every command the tests run keeps its backups here, never in the user's home.
+    backups = root / "data/zkv-configurator/backups";
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     const fs::path demo = fs::path(ZKV_SOURCE_DIR) / "examples/demo";
     fs::copy_file(demo / "configurator.yaml", device / "configurator.yaml");
     // In the form the tool writes, so that files can be compared byte for byte.
@@ -90,6 +94,7 @@ class ExchangeNetnsTest : public ::testing::Test {
   fs::path root;
   fs::path device;
   fs::path tool;
+  fs::path backups;  // the default backup folder of the commands run
 };
 
 }  // namespace zkv::netns

@@ -1,0 +1,127 @@
+#include "cli/checked_send.h"
+
+#include <chrono>
+#include <iostream>
+#include <optional>
+
+#include "cli/change_set_output.h"
+#include "cli/cli_loading.h"
+#include "cli/device_backup.h"
+#include "cli/secret_input.h"
+#include "cli/terminal_text.h"
+#include "compare/change_set.h"
+#include "compare/configuration_check.h"
+#include "compare/configuration_texts.h"
+#include "model/script_host_interface.h"
+#include "protocol/configuration_set.h"
+#include "validation/script_host.h"
+
+namespace zkv::cli {
+
+namespace {
+
+const char* StageText(protocol::TApplyStage stage) {
+  switch (stage) {
+    case protocol::TApplyStage::Sent: return "configuration sent";
+    case protocol::TApplyStage::Applying: return "the device checks and applies the configuration";
+    case protocol::TApplyStage::Rebooting: return "the device reboots";
+    case protocol::TApplyStage::Applied: return "configuration applied";
+    default: return nullptr;
+  }
+}
+
+// The validator's lines, as `validate DIR` prints them; false when a value is invalid.
+bool Validate(TConfigurationSet& set) {
+  std::vector<compare::TNodeErrors> results;
+  {
+    const TScriptOperation validation;
+    results = compare::ValidateConfiguration(set);
+  }
+  std::size_t count = 0;
+  for (const compare::TNodeErrors& node : results) {
+    for (const std::string& text : node.errors) {
+      std::cout << EscapeControls(node.file) << '\t' << EscapeControls(node.path) << '\t' << EscapeControls(text)
+                << '\n';
+      ++count;
+    }
+  }
+  std::cout << std::flush;
+  if (count == 0) return true;
+  PrintError(std::to_string(count) + " validation error(s): nothing sent; --no-validate sends anyway");
+  return false;
+}
+
+int SendAndFollow(TNetworkSession& session, const TSendOptions& options) {
+  protocol::TDeviceExchange& exchange = session.Exchange();
+  auto start = std::chrono::steady_clock::now();
+  exchange.SaveAndApply();
+  if (exchange.ApplyStage() == protocol::TApplyStage::AwaitingLogin) {
+    const std::optional<std::string> login =
+        options.login.empty() ? AskTerminal("Login: ", false) : std::optional<std::string>(options.login);
+    if (!login) return 1;
+    const std::optional<std::string> password = options.passwordFile.empty()
+                                                     ? AskTerminal("Password: ", true)
+                                                     : ReadSecretFile(options.passwordFile);
+    // The time typing took is not the exchange's.
+    start = std::chrono::steady_clock::now();
+    if (!password || !exchange.SubmitLogin(*login, *password)) return 1;
+  }
+  protocol::TApplyStage shown = protocol::TApplyStage::None;
+  const auto finished = [&] {
+    const protocol::TApplyStage stage = exchange.ApplyStage();
+    if (stage != shown && StageText(stage) != nullptr) std::cout << StageText(stage) << std::endl;
+    if (stage != shown && stage == protocol::TApplyStage::Applying && options.device.timings) {
+      std::cerr << "timing: request to WaitFORCFGCheckAndAply " << MillisecondsSince(start) << " ms\n";
+    }
+    shown = stage;
+    return stage == protocol::TApplyStage::Applied || stage == protocol::TApplyStage::Failed;
+  };
+  session.RunFor(options.device.Timeout(), finished);
+  if (exchange.ApplyStage() == protocol::TApplyStage::Applied) return 0;
+  if (exchange.ApplyStage() == protocol::TApplyStage::Failed) {
+    if (session.View().LastMessage() != exchange.LastError()) PrintError(exchange.LastError());
+  } else {
+    PrintError("no answer from the device within " + std::to_string(options.device.timeoutMs) + " ms");
+  }
+  return 1;
+}
+
+}  // namespace
+
+void AddSendOptions(CLI::App& command, TSendOptions& options) {
+  AddDeviceOptions(command, options.device);
+  AddBackupOptions(command, options.backup);
+  command.add_option("--login", options.login, "Login, when the device asks for one (else asked on the terminal)");
+  command.add_option("--password-file", options.passwordFile,
+                     "File whose first line is the password (else asked on the terminal without echo)");
+  command.add_flag("--dry-run", options.dryRun,
+                   "Download, validate and print the change set, then stop: nothing is sent");
+  command.add_flag("--no-validate", options.noValidate, "Send even when the rules refuse a value");
+}
+
+int SendChecked(const TSendOptions& options, const TLoadToSend& load) {
+  TScriptHost::Instance().Install();
+  TNetworkSession session(options.device.sender, options.device.verbose);
+  if (!session.Listen()) return 1;
+  const std::optional<protocol::TDeviceRow> row = session.FindDevice(options.device.device, options.device.Timeout());
+  // The device's own package first: it proves the device answers, makes it
+  // the one the configuration belongs to, and is what the change set starts from.
+  if (!row || !session.Download(*row)) return 1;
+  TConfigurationSet& set = session.Configuration();
+  const compare::TConfigurationTexts downloaded = compare::TextsOf(set);
+  compare::TBackupStore store(options.backup.Settings());
+  const std::optional<compare::TMacAddress> mac = MacOfDevice(*row, options.device.device);
+  if (!options.backup.skip && !BackUp(store, mac, compare::TBackupKind::Downloaded, set, std::cout)) return 1;
+
+  if (!load(session)) return 1;
+  if (!options.noValidate && !Validate(set)) return 1;
+  PrintParameterList(compare::BuildChangeSet(downloaded, compare::TextsOf(set)));
+  if (options.dryRun) {
+    std::cout << "dry run: nothing sent" << std::endl;
+    return 0;
+  }
+  if (!options.backup.skip && !BackUp(store, mac, compare::TBackupKind::Sent, set, std::cout)) return 1;
+  return SendAndFollow(session, options);
+}
+
+}  // namespace zkv::cli
