@@ -253,7 +253,9 @@ TBackupResult TBackupStore::Store(const TMacAddress& mac, TBackupKind kind, TCon
 
 std::vector<TBackupEntry> TBackupStore::List(std::optional<TMacAddress> mac) const {
   std::vector<TBackupEntry> entries;
-  for (TListed& listed : ListSorted(settings_.folder, mac, TDamageCheck::Read)) entries.push_back(std::move(listed.entry));
+  for (TListed& listed : ListSorted(settings_.folder, mac, TDamageCheck::Read)) {
+    entries.push_back(std::move(listed.entry));
+  }
   return entries;
 }
 

@@ -24,7 +24,8 @@ enum class TBackupKind { Downloaded, Sent };
 std::string_view KindWord(TBackupKind kind);  // "downloaded" / "sent"
 
 struct TBackupSettings {
-  std::filesystem::path folder;  // default $XDG_DATA_HOME/zkv-configurator/backups, else ~/.local/share/zkv-configurator/backups
+  // Default $XDG_DATA_HOME/zkv-configurator/backups, else ~/.local/share/zkv-configurator/backups.
+  std::filesystem::path folder;
   std::int32_t keep = 100;
   static TBackupSettings Defaults();
 };

@@ -11,6 +11,7 @@
 
 #include "compare/edit_script.h"
 #include "model/delimited_text.h"
+#include "model/script_host_interface.h"
 #include "model/yaml_file.h"
 
 namespace zkv::compare {
@@ -201,6 +202,8 @@ std::string TChangeSet::UnifiedText() const {
 
 TChangeSet BuildChangeSet(const TConfigurationTexts& before, const TConfigurationTexts& after) {
   TChangeSet changes;
+  // The rules' visible-name scripts of every file run on one time budget.
+  const TScriptOperation operation;
   const std::string& rulesText = !after.rules.empty() ? after.rules : before.rules;
   std::unique_ptr<TYAMLFile> rules;
   if (!rulesText.empty()) {
@@ -215,7 +218,9 @@ TChangeSet BuildChangeSet(const TConfigurationTexts& before, const TConfiguratio
     const std::string& newBytes = now != nullptr ? now->bytes : noText;
     // Only files whose bytes differ are parsed: most of a large set is untouched.
     if (old != nullptr && now != nullptr && oldBytes == newBytes) return;
-    const TChangeKind kind = old == nullptr ? TChangeKind::Added : now == nullptr ? TChangeKind::Removed : TChangeKind::Changed;
+    const TChangeKind kind = old == nullptr   ? TChangeKind::Added
+                             : now == nullptr ? TChangeKind::Removed
+                                              : TChangeKind::Changed;
     changes.files.push_back(TFileChange{kind, name, UnifiedDiff(name, name, oldBytes, newBytes)});
     const std::vector<TLeaf> none;
     TParsedFile parsedOld;

@@ -30,8 +30,9 @@ struct TFileChange {
 };
 
 struct TChangeSet {
-  std::vector<TFileChange> files;            // only files that differ (added, removed, changed)
-  std::vector<TParameterChange> parameters;  // leaves (and leafless objects) added, removed, changed, in file and document order
+  std::vector<TFileChange> files;  // only files that differ (added, removed, changed)
+  // Leaves (and leafless objects) added, removed, changed, in file and document order.
+  std::vector<TParameterChange> parameters;
   bool Empty() const noexcept;               // no file differs
   std::int32_t FilesWithParameterChanges() const;
   std::string UnifiedText() const;  // every file's diff, in order

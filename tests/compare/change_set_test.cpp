@@ -35,7 +35,9 @@ std::vector<std::string> Describe(const std::vector<TParameterChange>& changes) 
 
 std::vector<std::string> DescribeFiles(const std::vector<TFileChange>& files) {
   std::vector<std::string> out;
-  for (const TFileChange& f : files) out.push_back(KindName(f.kind) + " " + f.file + " " + std::to_string(f.text.hunks));
+  for (const TFileChange& f : files) {
+    out.push_back(KindName(f.kind) + " " + f.file + " " + std::to_string(f.text.hunks));
+  }
   return out;
 }
 
@@ -100,7 +102,8 @@ TEST(BuildChangeSet, ListsWhatDiffersByFileAndParameter) {
       {"a value inserted in the middle of a list of values",
        [](TConfigurationTexts& t) {
          File(t, "network.yaml").bytes =
-             ReplaceOnce(File(t, "network.yaml").bytes, "- 192.168.10.1\n- 8.8.8.8", "- 192.168.10.1\n- 9.9.9.9\n- 8.8.8.8");
+             ReplaceOnce(File(t, "network.yaml").bytes, "- 192.168.10.1\n- 8.8.8.8",
+                         "- 192.168.10.1\n- 9.9.9.9\n- 8.8.8.8");
        },
        {"changed network.yaml 1"},
        {"added network.yaml dns[2] [DNS-серверы]  -> 9.9.9.9"}},
