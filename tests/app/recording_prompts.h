@@ -63,6 +63,7 @@ class TRecordingPrompts : public IUserPrompts {
 
   bool AskDownloadAgain(QWidget*, const QString&, const QString& text) override {
     downloadAgainQuestions.append(text);
+    if (whileDownloadAgainAsked) whileDownloadAgainAsked();
     if (downloadAgainAnswers.empty()) return false;
     const bool answer = downloadAgainAnswers.front();
     downloadAgainAnswers.pop_front();
@@ -114,6 +115,7 @@ class TRecordingPrompts : public IUserPrompts {
   int changeSetsShown = 0;
   std::deque<bool> changeSetAnswers;
   std::function<void(TChangeSetForm&)> whileChangeSetShown;
+  std::function<void()> whileDownloadAgainAsked;
   QStringList backupQuestions;
   std::deque<bool> backupAnswers;
   int restoreListsShown = 0;

@@ -245,13 +245,21 @@ TEST_F(WindowNetnsTest, AConfirmedApplyIsToldAndTheDevicesConfigurationOffered) 
   Find<QPushButton>("BitBtn5")->click();
 
   prompts.downloadAgainAnswers = {true};
+  // What the window says while it asks: a Yes starts the download at once,
+  // whose stages then take the status over.
+  QString statusWhileAsked;
+  QString statusBarWhileAsked;
+  prompts.whileDownloadAgainAsked = [&] {
+    statusWhileAsked = Find<QLabel>("statuslbl")->text();
+    statusBarWhileAsked = Find<QLabel>("StatusBar1Panel1")->text();
+  };
   Find<QPushButton>("savebtn")->click();
   ASSERT_TRUE(WaitFor([&] { return prompts.downloadAgainQuestions.size() == 1; }))
       << prompts.messages.join('\n').toStdString();
   const QString applied = QString::fromUtf8("Конфигурация применена ");
-  EXPECT_TRUE(Find<QLabel>("statuslbl")->text().startsWith(applied)) << Find<QLabel>("statuslbl")->text().toStdString();
-  EXPECT_TRUE(w.Showed(Find<QLabel>("statuslbl")->text().toStdString(), false));
-  EXPECT_TRUE(Find<QLabel>("StatusBar1Panel1")->text().startsWith(applied));
+  EXPECT_TRUE(statusWhileAsked.startsWith(applied)) << statusWhileAsked.toStdString();
+  EXPECT_TRUE(w.Showed(statusWhileAsked.toStdString(), false));
+  EXPECT_TRUE(statusBarWhileAsked.startsWith(applied)) << statusBarWhileAsked.toStdString();
 
   ASSERT_TRUE(WaitFor([&] {
     return w.Exchange().DownloadStage() == protocol::TDownloadStage::Loaded && !w.TreeIsEmpty();
