@@ -3,6 +3,7 @@
 // text of each file; restoring one reads the files anew in place, so the
 // tree and the panel, which point into them, are cleared first and rebuilt.
 #include <QAction>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,19 +37,27 @@ void Tfmain::CreateUndoCommands() {
   connect(UndoMnItm_, &QAction::triggered, this, &Tfmain::UndoClick);
   connect(RedoMnItm_, &QAction::triggered, this, &Tfmain::RedoClick);
 
-  // Beside the object buttons above the tree.
-  UndoBtn_ = new QPushButton(ui_->Panel7);
+  // In the menu bar's corner: the row above the tree is full with the object
+  // buttons and the filter box.
+  auto* corner = new QWidget(ui_->MainMenu1);
+  corner->setObjectName(QStringLiteral("UndoRedoCorner"));
+  auto* row = new QHBoxLayout(corner);
+  row->setContentsMargins(0, 0, 4, 0);
+  row->setSpacing(2);
+  UndoBtn_ = new QPushButton(corner);
   UndoBtn_->setObjectName(QStringLiteral("UndoBtn"));
-  UndoBtn_->setGeometry(112, 4, 32, 32);
   UndoBtn_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-  RedoBtn_ = new QPushButton(ui_->Panel7);
+  RedoBtn_ = new QPushButton(corner);
   RedoBtn_->setObjectName(QStringLiteral("RedoBtn"));
-  RedoBtn_->setGeometry(148, 4, 32, 32);
   RedoBtn_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
   for (QPushButton* button : {UndoBtn_, RedoBtn_}) {
-    button->setIconSize(QSize(24, 24));
+    button->setFlat(true);
+    button->setFixedSize(26, 20);
+    button->setIconSize(QSize(16, 16));
     button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(button);
   }
+  ui_->MainMenu1->setCornerWidget(corner, Qt::TopRightCorner);
   connect(UndoBtn_, &QPushButton::clicked, this, &Tfmain::UndoClick);
   connect(RedoBtn_, &QPushButton::clicked, this, &Tfmain::RedoClick);
   UpdateUndoCommands();
