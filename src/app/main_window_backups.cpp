@@ -82,7 +82,7 @@ void Tfmain::TakeDeviceSide() {
 
 void Tfmain::StoreDownloadBackup() {
   // A download goes on without its backup: the device still has what it sent.
-  std::string error = "the device's MAC address is unknown";
+  std::string error = windowTexts_.BackupNoMac;
   if (deviceMac_) {
     compare::TBackupStore store(backupSettings_);
     const compare::TBackupResult result =

@@ -14,8 +14,6 @@ namespace {
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-constexpr std::string_view kNoMac = "the device's MAC address is unknown";
-
 }  // namespace
 
 std::optional<compare::TConfigurationTexts> TSendReview::Run(TConfigurationSet& set,
@@ -34,7 +32,7 @@ std::optional<compare::TConfigurationTexts> TSendReview::Run(TConfigurationSet& 
 }
 
 bool TSendReview::BackUp(TConfigurationSet& set, const std::optional<compare::TMacAddress>& mac) const {
-  std::string reason(kNoMac);
+  std::string reason = context_.texts->BackupNoMac;
   if (mac) {
     compare::TBackupStore store(context_.backups);
     const compare::TBackupResult result =

@@ -59,6 +59,7 @@ const TWindowTextRow kRows[] = {
     {"SendWithoutBackup", "Резервную копию не удалось сохранить (%1). Отправить без резервной копии?", &TWindowTexts::SendWithoutBackup},
     {"BackupNotWritten", "Ничего не отправлено: резервная копия не сохранена (%1).", &TWindowTexts::BackupNotWritten},
     {"DownloadBackupFailed", "Резервная копия не сохранена: ", &TWindowTexts::DownloadBackupFailed},
+    {"BackupNoMac", "MAC-адрес устройства неизвестен", &TWindowTexts::BackupNoMac},
     {"RestoreMenuItem", "Восстановить из резервной копии…", &TWindowTexts::RestoreMenuItem},
     {"RestoreCaption", "Резервные копии устройства", &TWindowTexts::RestoreCaption},
     {"RestoreTimeColumn", "Время (UTC)", &TWindowTexts::RestoreTimeColumn},

@@ -66,6 +66,8 @@ struct TWindowTexts {
   std::string SendWithoutBackup;
   std::string BackupNotWritten;
   std::string DownloadBackupFailed;
+  // Why no backup could be named: the device gave no MAC the tool can read.
+  std::string BackupNoMac;
   // The list of a device's backups and what choosing one asks.
   std::string RestoreMenuItem;
   std::string RestoreCaption;
