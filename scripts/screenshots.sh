@@ -58,6 +58,8 @@ ZKV_PALETTE=dark ZKV_SHOT_ARGS="--size 1000x560" shot dark-editor editor 1 ""
 ZKV_PALETTE=dark shot dark-failed failed 1 ""
 ZKV_PALETTE=dark shot dark-devices devices 3 ""
 shot change-set changeset 1 ""
+shot changed changed 1 ""
+shot undo undo 1 ""
 shot change-set-text changeset-text 1 ""
 shot restore restore 1 ""
 shot english-change-set changeset 1 English

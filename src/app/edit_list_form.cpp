@@ -20,6 +20,8 @@ constexpr int kRowStep = 25;
 constexpr int kEditWidth = 200;
 constexpr int kButtonWidth = 24;
 constexpr int kRowHeight = 21;
+// A member's default that stands for the number in its object's name.
+constexpr QLatin1StringView kObjectNumber("$PARENTMACRO");
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -151,6 +153,16 @@ void TFeditList::CreateRow(const editor::TAddParam& param, int index, int top) {
     }
   }
   edit->setText(text);
+  if (const QString defaultValue = Q(param.DefaultValue); defaultValue.contains(kObjectNumber) && nameEdit_ != nullptr) {
+    // The rules tie this member to the number in the object's name: it is
+    // typed once, in the name box, and the row follows it.
+    edit->setReadOnly(true);
+    const auto follow = [edit, defaultValue](const QString& objectNumber) {
+      edit->setText(QString(defaultValue).replace(kObjectNumber, objectNumber));
+    };
+    follow(nameEdit_->text());
+    connect(nameEdit_, &QLineEdit::textChanged, edit, follow);
+  }
   rowWidgets_.push_back(label);
   rowWidgets_.push_back(edit);
   rowEditors_.push_back(edit);
@@ -224,6 +236,7 @@ void TFeditList::OpenArrayEditor(const QString& controlName) {
   // The row's text, not the request's default: what the user typed in the
   // row is part of the value being edited.
   arrayEditor_->SetDelimitedText(ArrayTarget->text());
+  if (arrayEditorOpened_) arrayEditorOpened_(*arrayEditor_);
   arrayEditor_->show();
   Panel9->show();
   Panel9->raise();

@@ -37,12 +37,15 @@ class TFeditList : public QDialog {
   using AddObjectHandler = std::function<std::int32_t(const editor::TDoAddParamS&)>;
   // Shows the take-back menu; the default pops it up at the mouse.
   using PopupHandler = std::function<void(QMenu&)>;
+  // A newly opened array editor, before it shows (its texts).
+  using FrameHandler = std::function<void(QWidget& frame)>;
 
   explicit TFeditList(QWidget* parent = nullptr);
   ~TFeditList() override;
 
   void SetAddObject(AddObjectHandler handler) { addObject_ = std::move(handler); }
   void SetPopup(PopupHandler handler) { popup_ = std::move(handler); }
+  void SetArrayEditorOpened(FrameHandler handler) { arrayEditorOpened_ = std::move(handler); }
 
   // A new opening for `request`: nothing removed in an earlier opening comes
   // along, then the rows are built (ShowAddRequest).
@@ -108,6 +111,7 @@ class TFeditList : public QDialog {
 
   AddObjectHandler addObject_;
   PopupHandler popup_;
+  FrameHandler arrayEditorOpened_;
 };
 
 }  // namespace zkv::app

@@ -84,6 +84,8 @@ constexpr TCaptionRow kDialogs[] = {
     {"FeditList.btnCancelSaveList", "Отмена", "btnCancelSaveList"},
     {"RenameFrame.OKBtn", "Сохранить", "OKBtn"},
     {"RenameFrame.CancelBtn", "Отмена", "CancelBtn"},
+    {"RenameFrame.TitleLbl", "Новое имя объекта", "TitleLbl"},
+    {"ArrayEditFrm.TitleLbl", "Элементы списка", "TitleLbl"},
 };
 
 const TMessageRow kMessages[] = {

@@ -18,6 +18,7 @@
 
 #include "app/desktop_palette.h"
 #include "app/backup_options.h"
+#include "app/busy_indicator.h"
 #include "app/edit_list_form.h"
 #include "app/ini_file.h"
 #include "app/language.h"
@@ -78,7 +79,11 @@ IUserPrompts& Tfmain::Prompts() const {
 void Tfmain::SetDialogs(TFeditList* editList, TSaveConfForm* saveForm) {
   editList_ = editList;
   saveForm_ = saveForm;
-  if (editList_ != nullptr) editList_->SetAddObject([this](const editor::TDoAddParamS& r) { return AddObject(r); });
+  if (editList_ == nullptr) return;
+  editList_->SetAddObject([this](const editor::TDoAddParamS& r) { return AddObject(r); });
+  editList_->SetArrayEditorOpened([this](QWidget& frame) {
+    ApplyDialogLanguage(&frame, TIniFile::FromFile(CurrentLanguageFile()), "ArrayEditFrm");
+  });
 }
 
 void Tfmain::FormCreate() {
@@ -98,6 +103,7 @@ void Tfmain::FormCreate() {
   statusPanels_[1]->setMinimumWidth(50);
   statusBar()->addWidget(statusPanels_[0]);
   statusBar()->addWidget(statusPanels_[1], 1);
+  busy_ = new TBusyIndicator(*statusBar());
 
   QFont statusFont(QStringLiteral("Segoe UI"));
   statusFont.setPixelSize(19);
@@ -135,6 +141,9 @@ void Tfmain::FormCreate() {
   panelWidgets.Panel9 = ui_->Panel9;
   panel_ = new editor::TParamPanel(panelWidgets, set_, *tree_, this);
   panel_->SetDebugLog([this](const std::string& line) { WriteDebugLog(line); });
+  panel_->SetArrayEditorOpened([this](QWidget& frame) {
+    ApplyDialogLanguage(&frame, TIniFile::FromFile(CurrentLanguageFile()), "ArrayEditFrm");
+  });
   panel_->SetShowError([this](const QString& title, const QString& text) { Prompts().ShowError(this, title, text); });
   tree_->SetShowNode([this](const editor::TCatTreeMap& entry) { ShowTreeNode(entry.TreeNode); });
 
@@ -562,6 +571,13 @@ void Tfmain::ShowStatusPanel(const protocol::TStatusPanel& panel) {
   if (panel.loginBoxVisible) ui_->Edit1->setFocus();
   SetConfigurationCommandsEnabled(!panel.loginBoxVisible);
   ArmTimeoutTimer();
+  ScheduleBusyUpdate();
+}
+
+void Tfmain::ScheduleBusyUpdate() {
+  QTimer::singleShot(0, this, [this] {
+    if (exchange_ != nullptr) busy_->Update(exchange_->DownloadStage(), exchange_->ApplyStage(), exchange_->Texts());
+  });
 }
 
 void Tfmain::SetConfigurationCommandsEnabled(bool enabled) {
@@ -597,6 +613,7 @@ void Tfmain::SetEnabled(protocol::TViewControl control, bool enabled) {
       ui_->Panel3->setEnabled(enabled);
       break;
   }
+  ScheduleBusyUpdate();
 }
 
 void Tfmain::ShowMessage(const std::string& text) { Prompts().ShowMessage(this, Caption(), Q(text)); }

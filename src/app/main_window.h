@@ -57,6 +57,7 @@ class TSaveConfForm;
 class TFeditList;
 class TLanguageMenu;
 class TQtTranslations;
+class TBusyIndicator;
 class TRenameFrame;
 class TWindowLayout;
 class TUserSettings;
@@ -188,6 +189,8 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   std::int32_t AddObject(const editor::TDoAddParamS& request);
   void RenameOk();
   void RenameCancel();
+  // Below the device list's header, whatever the splitters' places.
+  void PlaceRenamePanel();
   // Undo and redo of the applied changes since the configuration was loaded
   // (the Edit menu, Ctrl+Z and Ctrl+Shift+Z, the buttons above the tree).
   void UndoClick();
@@ -206,6 +209,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   const compare::TBackupSettings& BackupSettings() const { return backupSettings_; }
   QAction* RestoreMnItm() const { return RestoreMnItm_; }
   protocol::TDeviceExchange& Exchange() { return *exchange_; }
+  const TBusyIndicator& Busy() const { return *busy_; }
   protocol::TDispatcher& Dispatcher() { return *dispatcher_; }
   protocol::TTransport& Transport() { return *transport_; }
   protocol::TUDPReader& Reader() { return *reader_; }
@@ -259,6 +263,10 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   std::unique_ptr<Ui::Tfmain> ui_;
   std::unique_ptr<TDialogPrompts> ownPrompts_;
   QLabel* statusPanels_[2] = {nullptr, nullptr};  // StatusBar1's two panels
+  TBusyIndicator* busy_ = nullptr;                 // owned by the status bar
+  // The exchange changes its stage after it has told the view: the
+  // indicator follows once the call is over.
+  void ScheduleBusyUpdate();
   QTimer* TimeoutTimer = nullptr;
   std::vector<QPixmap> ImageList1;  // the device's icons
   bool debugIsOn_ = false;

@@ -2,6 +2,7 @@
 // add, delete and rename objects, and the device's own commands. Each change
 // of an object rebuilds the tree and selects the node it was about.
 #include <QCursor>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr char kValidationErrorTitle[] = "Validation error";
 constexpr QStringView kServerCommand = u"servercommand";
+// The rename frame's panel: the titled frame and a 4-pixel border.
+constexpr QSize kRenamePanelSize(328, 74);
+constexpr int kRenamePanelTop = 40;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -31,7 +35,7 @@ void Tfmain::ConnectObjectCommands() {
   PopupMenu1_ = new QMenu(this);
   PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
   popup_ = [](QMenu& menu) { menu.popup(QCursor::pos()); };
-  ui_->Panel8->setGeometry(0, 40, 328, 54);
+  ui_->Panel8->resize(kRenamePanelSize);
   // It lies over the tree: the nodes below must not show through.
   ui_->Panel8->setAutoFillBackground(true);
   connect(ui_->BitBtn4, &QPushButton::clicked, this, &Tfmain::BitBtn4Click);
@@ -214,10 +218,21 @@ void Tfmain::BitBtn9Click() {
     renameFrame_->SetName(Q(entry->Node->Rule().MacroPrefix.str()), Q(entry->Node->Name.str()));
     renamePath_ = entry->Path.str();
   }
+  PlaceRenamePanel();
   renameFrame_->show();
   ui_->Panel8->show();
   ui_->Panel8->raise();
   renameFrame_->NameEdit()->setFocus();
+}
+
+void Tfmain::PlaceRenamePanel() {
+  // The panel is wider than the tree's default column, so it reaches over
+  // the device list: it starts below the list's header row, which stays
+  // readable wherever the splitters put it.
+  QWidget* host = ui_->Panel8->parentWidget();
+  const QHeaderView* header = ui_->ListView1->header();
+  const int headerBottom = header->isVisible() ? header->mapTo(host, QPoint(0, header->height())).y() : 0;
+  ui_->Panel8->move(0, std::max(kRenamePanelTop, headerBottom));
 }
 
 void Tfmain::RenameOk() {

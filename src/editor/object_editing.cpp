@@ -12,6 +12,8 @@
 namespace zkv::editor {
 namespace {
 
+constexpr std::string_view kObjectNumber = "$PARENTMACRO";
+
 TCatYAMLNestedObject Template(std::string_view name, std::string_view value, bool isArray) {
   TCatYAMLNestedObject node;
   node.Name = name;
@@ -27,8 +29,13 @@ TCatYAMLNestedObject Template(std::string_view name, std::string_view value, boo
 std::int32_t AddParameterNode(TYAMLFile& file, std::string_view parentPath, const TAddParam& param) {
   const std::int32_t code = file.AddNode(parentPath, Template(param.Name, "", param.IsArray));
   if (code == 0) {
-    file.EditNode(ChildPath(parentPath, param.Name),
-                  param.IsArray ? ArrayRawValue(param.DefaultValue) : ScalarAsWritten(param.DefaultValue), std::nullopt);
+    // A default tied to the object's own number takes it from the name the
+    // object now has.
+    const std::string value = param.DefaultValue.find(kObjectNumber) == std::string::npos
+                                  ? param.DefaultValue
+                                  : file.ExpandParentMacros(param.DefaultValue, parentPath);
+    file.EditNode(ChildPath(parentPath, param.Name), param.IsArray ? ArrayRawValue(value) : ScalarAsWritten(value),
+                  std::nullopt);
   }
   return code;
 }

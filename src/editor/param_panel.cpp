@@ -629,6 +629,7 @@ void TParamPanel::OpenArrayEditor(std::size_t index) {
   if (file != nullptr && file->FindNode(row.Path) != nullptr) {
     frame->SetDelimitedText(static_cast<const QLineEdit*>(row.Editor)->text());
   }
+  if (arrayEditorOpened_) arrayEditorOpened_(*frame);
   frame->show();
   w_.Panel9->show();
   w_.Panel9->raise();

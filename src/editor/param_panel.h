@@ -93,6 +93,7 @@ class TParamPanel : public QObject {
   using DeleteParamHandler = std::function<void(const TParamRow&)>;
   using LogHandler = std::function<void(const std::string&)>;
   using MessageHandler = std::function<void(const QString& title, const QString& text)>;
+  using FrameHandler = std::function<void(QWidget& frame)>;
 
   TParamPanel(TParamPanelWidgets widgets, TConfigurationSet& set, TConfigTree& tree, QObject* parent = nullptr);
   ~TParamPanel() override;
@@ -104,6 +105,9 @@ class TParamPanel : public QObject {
   void SetDebugLog(LogHandler handler) { log_ = std::move(handler); }
   // The modal "Validation error" box.
   void SetShowError(MessageHandler handler) { showError_ = std::move(handler); }
+  // A newly opened array editor, before it shows: its texts are the
+  // window's language.
+  void SetArrayEditorOpened(FrameHandler handler) { arrayEditorOpened_ = std::move(handler); }
 
   // `node` may stand in a tree that scripts have made stale since: it is then
   // found again by its place in the rebuilt tree.
@@ -185,6 +189,7 @@ class TParamPanel : public QObject {
   DeleteParamHandler deleteParam_;
   LogHandler log_;
   MessageHandler showError_;
+  FrameHandler arrayEditorOpened_;
 
   std::vector<TParamRow> rows_;
   std::vector<std::string> shownParamPaths_;

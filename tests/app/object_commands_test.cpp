@@ -235,7 +235,8 @@ TEST_F(ObjectCommandsTest, RenameShowsOnlyTheVariablePartAndChecksTheNewName) {
     TRenameFrame* frame = window->RenameFrame();
     ASSERT_NE(frame, nullptr) << c.name;
     EXPECT_TRUE(panel8->isVisibleTo(window.get())) << c.name;
-    EXPECT_EQ(panel8->geometry(), QRect(0, 40, 328, 54)) << c.name;
+    EXPECT_EQ(panel8->size(), QSize(328, 74)) << c.name;
+    EXPECT_GE(panel8->y(), 40) << c.name << ": below the tree's buttons";
     EXPECT_EQ(frame->pos(), QPoint(4, 4)) << c.name;
     EXPECT_EQ(frame->NameEdit()->text(), "12") << c.name;
     frame->NameEdit()->setText(c.typed);
@@ -363,12 +364,21 @@ TEST(DemoObjects, AddAVlanThroughTheListEditor) {
   EXPECT_EQ(editList.NameEdit()->text(), "30") << "the next free multiple of ten";
   Strings rows;
   for (QLineEdit* edit : editList.RowEditors()) rows.push_back(edit->objectName().toStdString() + "=" + edit->text().toStdString());
-  EXPECT_EQ(rows, (Strings{"id=", "ip=10.0.0.1", "mask=255.255.0.0"}));
+  EXPECT_EQ(rows, (Strings{"id=30", "ip=10.0.0.1", "mask=255.255.0.0"})) << "the number fills the id too";
+  QLineEdit* idRow = editList.RowEditors()[0];
+  EXPECT_TRUE(idRow->isReadOnly()) << "the number is typed once, in the name box";
+  editList.NameEdit()->clear();
+  QTest::keyClicks(editList.NameEdit(), "45");
+  EXPECT_EQ(idRow->text(), "45");
+  editList.NameEdit()->clear();
+  QTest::keyClicks(editList.NameEdit(), "30");
+  EXPECT_EQ(idRow->text(), "30");
 
   const auto save = [&](const char* id) {
     editList.RowEditors()[0]->setText(id);
     QTest::mouseClick(editList.findChild<QPushButton*>("btnSaveList"), Qt::LeftButton);
   };
+  // A mismatch that reaches the form anyway is still refused by the rules.
   save("31");
   ASSERT_EQ(prompts.errors.size(), 1);
   EXPECT_TRUE(prompts.errors[0].contains(QString::fromUtf8("не совпадает с номером"))) << prompts.errors[0].toStdString();

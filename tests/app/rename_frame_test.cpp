@@ -46,7 +46,7 @@ TEST(RenameFrame, ButtonsAndEnterReportToTheOwner) {
   QTest::keyClick(frame.NameEdit(), Qt::Key_Escape);
   EXPECT_EQ(cancel.count(), 2) << "Escape cancels";
   EXPECT_EQ(ok.count(), 2);
-  EXPECT_EQ(frame.size(), QSize(320, 46));
+  EXPECT_EQ(frame.size(), QSize(320, 66)) << "the title above the box";
   EXPECT_EQ(frame.OkBtn()->size(), QSize(75, 22));
 }
 

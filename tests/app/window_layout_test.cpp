@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,8 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/rename_frame.h"
+#include "editor/param_panel.h"
 #include "editor/config_tree.h"
 #include "recording_prompts.h"
 
@@ -183,6 +187,59 @@ TEST_F(WindowLayoutTest, WhatTheUserSetComesBackAtTheNextStart) {
   EXPECT_EQ(fresh.size(), QSize(770, fresh.minimumHeight()));
   EXPECT_EQ(Find<QComboBox>("ComboBox1")->currentIndex(), 0);
   EXPECT_EQ(fresh.Transport().SenderAddress(), "0.0.0.0");
+}
+
+TEST_F(WindowLayoutTest, TheFramesHaveATitleAndLeaveTheDeviceListHeaderVisible) {
+  struct Case {
+    const char* name;
+    int treeWidth;
+    int devicesHeight;
+    const char* language;
+    const char* renameTitle;
+    const char* arrayTitle;
+  };
+  const Case cases[] = {
+      {"the default places", 232, 154, "", "Новое имя объекта", "Элементы списка"},
+      {"a narrow tree and a short device list", 120, 60, "English", "New object name", "List items"},
+      {"a wide tree and a tall device list", 400, 300, "", "Новое имя объекта", "Элементы списка"},
+  };
+  for (const Case& c : cases) {
+    Tfmain& w = Open(root / "user.conf");
+    w.resize(1000, 620);
+    if (c.language[0] != 0) w.ApplyLanguageFile(c.language);
+    Find<QSplitter>("MainSplitter")->setSizes({c.treeWidth, 1000 - c.treeWidth});
+    Find<QSplitter>("RightSplitter")->setSizes({c.devicesHeight, 500});
+    QCoreApplication::processEvents();
+    LoadDemo();
+    const QHeaderView* header = Find<QTreeWidget>("ListView1")->header();
+    ASSERT_TRUE(header->isVisible()) << c.name;
+    const QRect headerPlace(header->mapTo(&w, QPoint(0, 0)), header->size());
+
+    ShowNode("interfaces:eth0:vlans:vlan20");
+    w.BitBtn9Click();
+    ASSERT_NE(w.RenameFrame(), nullptr) << c.name;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Find<QWidget>("Panel8")->isVisible()) << c.name;
+    EXPECT_FALSE(PlaceInWindow("Panel8").intersects(headerPlace)) << c.name;
+    EXPECT_EQ(w.RenameFrame()->findChild<QLabel*>("TitleLbl")->text(), QString::fromUtf8(c.renameTitle)) << c.name;
+    EXPECT_TRUE(PlaceInWindow("Panel8").contains(QRect(w.RenameFrame()->mapTo(&w, QPoint(0, 0)), w.RenameFrame()->size())))
+        << c.name << ": the frame lies whole on its panel";
+    w.RenameCancel();
+
+    ShowNode("interfaces:eth0");
+    editor::TParamPanel& panel = w.Panel();
+    std::size_t editBox = panel.Rows().size();
+    for (std::size_t i = 0; i < panel.Rows().size() && editBox == panel.Rows().size(); ++i) {
+      if (panel.Rows()[i].Kind == editor::TEditorKind::EditBox) editBox = i;
+    }
+    ASSERT_LT(editBox, panel.Rows().size()) << c.name;
+    panel.OpenArrayEditor(editBox);
+    ASSERT_NE(panel.ArrayEditor(), nullptr) << c.name;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Find<QWidget>("Panel9")->isVisible()) << c.name;
+    EXPECT_FALSE(PlaceInWindow("Panel9").intersects(headerPlace)) << c.name;
+    EXPECT_EQ(panel.ArrayEditor()->findChild<QLabel*>("TitleLbl")->text(), QString::fromUtf8(c.arrayTitle)) << c.name;
+  }
 }
 
 TEST_F(WindowLayoutTest, TheUserSettingsLiveInTheUsersConfigurationFolder) {

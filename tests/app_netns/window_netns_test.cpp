@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -31,6 +34,7 @@
 
 #include "../app/recording_prompts.h"
 #include "../netns/netns_test_util.h"
+#include "app/busy_indicator.h"
 #include "app/main_window.h"
 #include "editor/config_tree.h"
 
@@ -171,6 +175,45 @@ TEST_F(WindowNetnsTest, DiscoverDownloadLoginAndApplyShowEveryStage) {
   EXPECT_TRUE(WaitFor([&] { return List()->topLevelItemCount() == 1; }));
   EXPECT_FALSE(Find<QPushButton>("savebtn")->isEnabled());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("ZKV Configurator"));
+}
+
+// Each time the busy indicator appears, the stage it names then.
+class TBusyRecorder : public QObject {
+ public:
+  explicit TBusyRecorder(const TBusyIndicator& busy) : busy_(busy) { busy.Bar()->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) stages.push_back(busy_.StageLabel()->text());
+    if (event->type() == QEvent::Hide) ++hidden;
+    return QObject::eventFilter(watched, event);
+  }
+  QStringList stages;
+  int hidden = 0;
+
+ private:
+  const TBusyIndicator& busy_;
+};
+
+TEST_F(WindowNetnsTest, EveryLongWaitShowsItsStageAndABusyIndicatorUntilItEnds) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice({"--reboot", "--reboot-ms", "300"});
+  TRecordingWindow& w = Open();
+  TBusyRecorder recorder(w.Busy());
+  EXPECT_FALSE(w.Busy().IsShown()) << "nothing is awaited yet";
+
+  DiscoverAndDownload();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(recorder.stages, QStringList{QStringLiteral("Получение данных")});
+  EXPECT_FALSE(w.Busy().IsShown()) << "the package came: nothing is awaited";
+  EXPECT_FALSE(w.Busy().StageLabel()->isVisible());
+
+  Find<QPushButton>("savebtn")->click();
+  ASSERT_TRUE(WaitFor([&] { return w.Exchange().ApplyStage() == protocol::TApplyStage::Applied; }))
+      << prompts.messages.join('\n').toStdString();
+  QCoreApplication::processEvents();
+  ASSERT_GE(recorder.stages.size(), 2);
+  EXPECT_EQ(recorder.stages[1], QStringLiteral("Ожидание проверки и применения конфигурации"));
+  EXPECT_FALSE(w.Busy().IsShown()) << "the device confirmed: the wait is over";
+  EXPECT_GE(recorder.hidden, 2);
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -18,6 +18,7 @@
 
 #include "editor/config_tree.h"
 #include "editor/object_editing.h"
+#include "editor/object_requests.h"
 #include "editor/param_panel.h"
 #include "model/yaml_file.h"
 #include "protocol/configuration_set.h"
@@ -218,6 +219,24 @@ TEST_F(DemoEditingTest, ARenameIsValidatedWithTheObjectsParameters) {
   ASSERT_EQ(network.EditNode("interfaces:eth0:vlans:vlan30:id", std::string("40"), std::nullopt), 0);
   EXPECT_EQ(RenameObject(network, *set.Validator(), "interfaces:eth0:vlans:vlan30", "vlan", "40").Errors, 0);
   EXPECT_NE(network.FindNode("interfaces:eth0:vlans:vlan40:id"), nullptr);
+}
+
+TEST_F(DemoEditingTest, AVlansIdIsTakenFromTheNumberInItsName) {
+  TYAMLFile& network = File("network.yaml");
+  const TCatTreeMap* vlans = nullptr;
+  for (const TCatTreeMap& entry : tree->TreeMap()) {
+    if (entry.FileName == "network.yaml" && entry.Path.view() == "interfaces:eth0:vlans") vlans = &entry;
+  }
+  ASSERT_NE(vlans, nullptr);
+  const std::vector<TDoAddParamS> requests = AddObjectRequests(network, *vlans);
+  ASSERT_EQ(requests.size(), 1u);
+  TDoAddParamS vlan = requests.front();
+  // The rules' own defaults, as a caller without the list editor sends them.
+  vlan.MenuName = vlan.NamePrefix + "70";
+  ASSERT_EQ(vlan.MenuName, "vlan70");
+  ASSERT_EQ(AddObject(network, *set.Validator(), "interfaces:eth0:vlans", vlan).Errors, 0);
+  EXPECT_EQ(network.GetValue("interfaces:eth0:vlans:vlan70:id"), "70");
+  EXPECT_EQ(network.GetValue("interfaces:eth0:vlans:vlan70:ip"), "10.0.0.1");
 }
 
 }  // namespace

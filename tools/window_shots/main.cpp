@@ -15,7 +15,9 @@
 // rename (the rename frame over a VLAN), commands (the device-command menu),
 // changeset and changeset-text (the two tabs of what Save and Apply is about
 // to send: two values changed, one of them leaving an invalid VLAN), restore
-// (the device's backups after a download and a send).
+// (the device's backups after a download and a send), changed (a value
+// applied: its node and row in bold), undo (the same, with the Edit menu open),
+// applied (Save and Apply confirmed by the device).
 // Pictures with a dialog or a menu show the screen, since those are windows
 // of their own. --size resizes the window once shown; --filter types into the
 // tree's filter box once the configuration is there; ZKV_PALETTE=dark takes
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -86,6 +89,14 @@ class TShotPrompts : public zkv::app::TDialogPrompts {
     if (!scenario.startsWith(QStringLiteral("changeset"))) return true;
     if (scenario == QStringLiteral("changeset-text")) form.PageControl()->setCurrentIndex(1);
     Picture(form);
+    return false;
+  }
+  // The applied state is pictured when the offer to download comes: the
+  // status panel says what the device confirmed. No download follows.
+  bool AskDownloadAgain(QWidget* parent, const QString& title, const QString& text) override {
+    if (scenario != QStringLiteral("applied")) return TDialogPrompts::AskDownloadAgain(parent, title, text);
+    QTest::qWait(300);
+    saved = parent->window()->grab().save(file);
     return false;
   }
   std::optional<int> ChooseBackup(zkv::app::TRestoreForm& form) override {
@@ -176,6 +187,24 @@ int EditorScenario(zkv::app::Tfmain& window, const QString& scenario, const QStr
     std::printf("%s\n", qPrintable(file));
     return 0;
   }
+  if (scenario == QStringLiteral("changed") || scenario == QStringLiteral("undo")) {
+    if (!TypeInto(window, "ntp:max_offset", "2.5")) return Fail("no row to type into");
+    Find<QPushButton>(window, "BitBtn5")->click();
+    QTest::qWait(150);
+    if (!Find<QAction>(window, "UndoMnItm")->isEnabled()) return Fail("the change cannot be undone");
+  }
+  if (scenario == QStringLiteral("undo")) {
+    // The menu is a window of its own: the screen is taken while it is open.
+    auto* menu = Find<QMenu>(window, "EditMnItm");
+    window.menuBar()->setActiveAction(menu->menuAction());
+    QTest::qWait(300);
+    const QRect frame = window.frameGeometry().united(menu->frameGeometry());
+    const bool saved = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
+    menu->hide();
+    if (!saved) return Fail("cannot write the picture");
+    std::printf("%s\n", qPrintable(file));
+    return 0;
+  }
   QTest::qWait(150);
   if (!window.grab().save(file)) return Fail("cannot write the picture");
   std::printf("%s\n", qPrintable(file));
@@ -262,7 +291,8 @@ int main(int argc, char** argv) {
       if (!WaitFor([&] { return window.Exchange().DownloadStage() == zkv::protocol::TDownloadStage::Loaded; })) {
         return Fail("the configuration did not load");
       }
-      if (scenario == QStringLiteral("apply") || scenario == QStringLiteral("error")) {
+      if (scenario == QStringLiteral("apply") || scenario == QStringLiteral("error") ||
+          scenario == QStringLiteral("applied")) {
         if (scenario == QStringLiteral("apply")) {
           window.onPanel = [&](const zkv::protocol::TStatusPanel& panel) {
             // Taken once the message's handling has set every control.
@@ -275,14 +305,20 @@ int main(int argc, char** argv) {
           QTest::keyClicks(Find<QLineEdit>(window, "Edit2"), QStringLiteral("admin"));
           Find<QPushButton>(window, "authokbtn")->click();
         }
-        const auto stage = scenario == QStringLiteral("apply") ? zkv::protocol::TApplyStage::Applied
-                                                               : zkv::protocol::TApplyStage::Failed;
+        const auto stage = scenario == QStringLiteral("error") ? zkv::protocol::TApplyStage::Failed
+                                                               : zkv::protocol::TApplyStage::Applied;
         if (!WaitFor([&] { return window.Exchange().ApplyStage() == stage; })) return Fail("the stage never came");
         if (scenario == QStringLiteral("apply")) return taken ? 0 : Fail("the apply stage was never shown");
+        if (scenario == QStringLiteral("applied")) {
+          if (!WaitFor([&] { return prompts.saved; })) return Fail("the applied state was never shown");
+          std::printf("%s\n", qPrintable(file));
+          return 0;
+        }
       }
       applyFilter();
       if (scenario == QStringLiteral("editor") || scenario == QStringLiteral("dropdown") ||
-          scenario == QStringLiteral("array") || scenario == QStringLiteral("failed")) {
+          scenario == QStringLiteral("array") || scenario == QStringLiteral("failed") ||
+          scenario == QStringLiteral("changed") || scenario == QStringLiteral("undo")) {
         return EditorScenario(window, scenario, file);
       }
       if (scenario.startsWith(QStringLiteral("changeset")) || scenario == QStringLiteral("restore")) {
