@@ -62,7 +62,12 @@ const char* const kConfig =
     "    ip: \"10.0.0.12\"\r\n"
     "  vlan13:\r\n"
     "    ip:    10.0.0.13\r\n"
-    "    mtu: 9000\r\n";
+    "    mtu: 9000\r\n"
+    "servers:\r\n"
+    "  - host: a\r\n"
+    "    port: 1\r\n"
+    "  - host: b\r\n"
+    "    port: 2\r\n";
 
 class UndoTest : public ::testing::Test {
  protected:
@@ -245,6 +250,7 @@ TEST_F(ModifiedMarksTest, ChangedNodesAndRowsAreBoldUntilSaved) {
   EXPECT_TRUE(bold("vlan13"));
   EXPECT_TRUE(bold("lans")) << "a change below it";
   EXPECT_FALSE(bold("vlan12"));
+  EXPECT_FALSE(bold("servers")) << "its items are read with new ids, and still nothing changed there";
   EXPECT_TRUE(rowBold("lans:vlan13:ip"));
   EXPECT_FALSE(rowBold("lans:vlan13:mtu"));
 
