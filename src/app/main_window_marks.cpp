@@ -34,7 +34,11 @@ void Tfmain::UpdateModifiedMarks() {
   for (const editor::TParamRow& row : panel_->Rows()) {
     if (row.Label == nullptr) continue;
     const bool changed = marks_.Contains(panel_->CurrentFileName(), row.Path);
-    SetBold(*row.Label, row.Label->font(), changed, [](QLabel& label, const QFont& font) { label.setFont(font); });
+    // A label is as wide as its text: bold text needs the room.
+    SetBold(*row.Label, row.Label->font(), changed, [](QLabel& label, const QFont& font) {
+      label.setFont(font);
+      label.adjustSize();
+    });
   }
 }
 

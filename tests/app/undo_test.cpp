@@ -239,7 +239,10 @@ TEST_F(ModifiedMarksTest, ChangedNodesAndRowsAreBoldUntilSaved) {
   };
   const auto rowBold = [this](const std::string& path) {
     for (const editor::TParamRow& row : window->Panel().Rows()) {
-      if (row.Path == path) return row.Label != nullptr && row.Label->font().bold();
+      if (row.Path != path || row.Label == nullptr) continue;
+      // Bold text is wider: the label grows with it rather than cutting it.
+      EXPECT_GE(row.Label->width(), row.Label->fontMetrics().horizontalAdvance(row.Label->text())) << path;
+      return row.Label->font().bold();
     }
     ADD_FAILURE() << "no row " << path;
     return false;
