@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <string>
 
@@ -40,11 +41,19 @@ TBusyIndicator::TBusyIndicator(QStatusBar& bar) : QObject(&bar) {
   bar_->setRange(0, 0);
   bar_->setTextVisible(false);
   bar_->setFixedSize(kBarWidth, kBarHeight);
+  cancel_ = new QPushButton(&bar);
+  cancel_->setObjectName(QStringLiteral("BusyCancelBtn"));
+  cancel_->setText(QStringLiteral("Отмена"));
+  connect(cancel_, &QPushButton::clicked, this, &TBusyIndicator::CancelRequested);
   bar.addPermanentWidget(stage_);
   bar.addPermanentWidget(bar_);
+  bar.addPermanentWidget(cancel_);
   stage_->hide();
   bar_->hide();
+  cancel_->hide();
 }
+
+void TBusyIndicator::SetCancelText(const QString& text) { cancel_->setText(text); }
 
 void TBusyIndicator::Update(protocol::TDownloadStage download, protocol::TApplyStage apply,
                             const protocol::TExchangeTexts& texts) {
@@ -52,6 +61,7 @@ void TBusyIndicator::Update(protocol::TDownloadStage download, protocol::TApplyS
   if (text != nullptr) stage_->setText(QString::fromStdString(*text));
   stage_->setVisible(text != nullptr);
   bar_->setVisible(text != nullptr);
+  cancel_->setVisible(download == protocol::TDownloadStage::InProgress && text == &texts.StatusWaitParams);
 }
 
 bool TBusyIndicator::IsShown() const { return !bar_->isHidden(); }

@@ -1,6 +1,7 @@
 // TBusyIndicator: the status bar's sign that the window waits for a device
 // (a download, an apply, the reboot after it): an indeterminate progress bar
-// and the exchange's text for the stage. Hidden whenever nothing is awaited.
+// and the exchange's text for the stage, with a Cancel for a download (an
+// apply under way cannot be recalled). Hidden whenever nothing is awaited.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QStatusBar;
 
 namespace zkv::app {
@@ -26,8 +28,15 @@ class TBusyIndicator : public QObject {
 
   QProgressBar* Bar() const { return bar_; }
   QLabel* StageLabel() const { return stage_; }
+  QPushButton* CancelButton() const { return cancel_; }
+  void SetCancelText(const QString& text);
+
+ Q_SIGNALS:
+  // The engineer stops waiting for the download.
+  void CancelRequested();
 
  private:
+  QPushButton* cancel_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QLabel* stage_ = nullptr;
 };

@@ -104,6 +104,11 @@ void Tfmain::FormCreate() {
   statusBar()->addWidget(statusPanels_[0]);
   statusBar()->addWidget(statusPanels_[1], 1);
   busy_ = new TBusyIndicator(*statusBar());
+  connect(busy_, &TBusyIndicator::CancelRequested, this, [this] {
+    if (exchange_ == nullptr) return;
+    exchange_->CancelDownload();
+    busy_->Update(exchange_->DownloadStage(), exchange_->ApplyStage(), exchange_->Texts());
+  });
 
   QFont statusFont(QStringLiteral("Segoe UI"));
   statusFont.setPixelSize(19);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "app/busy_indicator.h"
 #include "app/main_window.h"
 #include "app/recent_files.h"
 #include "app/user_settings.h"
@@ -72,6 +73,7 @@ void Tfmain::ApplyAddedTexts() {
   if (recentMenu_ != nullptr) recentMenu_->setTitle(QString::fromStdString(windowTexts_.RecentMenu));
   if (exportListItem_ != nullptr) exportListItem_->setText(QString::fromStdString(windowTexts_.ExportList));
   ui_->TreeFilterEdit->setPlaceholderText(QString::fromStdString(windowTexts_.TreeFilter));
+  if (busy_ != nullptr) busy_->SetCancelText(QString::fromStdString(windowTexts_.CancelDownload));
 }
 
 }  // namespace zkv::app

@@ -35,6 +35,7 @@ const TWindowTextRow kRows[] = {
     {"ExportListFilter", "Файлы CSV (*.csv)", &TWindowTexts::ExportListFilter},
     {"ExportListFailed", "Не удалось записать файл: ", &TWindowTexts::ExportListFailed},
     {"TreeFilter", "Фильтр (Ctrl+F)", &TWindowTexts::TreeFilter},
+    {"CancelDownload", "Отмена", &TWindowTexts::CancelDownload},
     {"DeleteObjectQuestion", "Удалить %1 и его параметры (%2)?", &TWindowTexts::DeleteObjectQuestion},
     {"ConfigurationApplied", "Конфигурация применена", &TWindowTexts::ConfigurationApplied},
     {"DownloadAgainQuestion",

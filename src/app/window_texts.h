@@ -38,6 +38,8 @@ struct TWindowTexts {
   std::string ExportListFailed;
   // The hint inside the tree's filter box.
   std::string TreeFilter;
+  // The status bar's button that stops waiting for a download.
+  std::string CancelDownload;
   // Before an object is deleted: %1 its caption in the tree, %2 how many
   // parameters go with it.
   std::string DeleteObjectQuestion;

@@ -142,6 +142,16 @@ TSendError TDeviceExchange::RunDeviceCommand(const std::string& commandText) {
   return error;
 }
 
+void TDeviceExchange::CancelDownload() {
+  if (downloadStage_ != TDownloadStage::InProgress) return;
+  downloadStage_ = TDownloadStage::Failed;
+  timeoutDue_.reset();
+  panel_ = TStatusPanel{};
+  ShowPanel();
+  view_.SetStatusBarText(1, "");
+  view_.SetCaption(std::string(kProgramCaption));
+}
+
 void TDeviceExchange::CheckTimeout() {
   if (!timeoutDue_ || clock_.Now() < *timeoutDue_) return;
   timeoutDue_.reset();

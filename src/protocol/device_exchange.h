@@ -71,6 +71,9 @@ class TDeviceExchange : public IDeviceMessageHandler {
   bool SubmitLogin(const std::string& login, const std::string& password);
   // authcnclbtnClick
   void CancelLogin();
+  // The engineer stops waiting for a download: the rest of it, should it
+  // still come, is not loaded, and no timeout is reported for it.
+  void CancelDownload();
   // errokbtnClick
   void AcknowledgeError();
   // Runs one of DeviceCommands on the device the configuration came from.

@@ -216,6 +216,30 @@ TEST_F(WindowNetnsTest, EveryLongWaitShowsItsStageAndABusyIndicatorUntilItEnds) 
   EXPECT_GE(recorder.hidden, 2);
 }
 
+// A download can be abandoned from the status bar; what the device still
+// sends of it then loads nothing. An apply offers no Cancel.
+TEST_F(WindowNetnsTest, ADownloadWaitedForCanBeCancelled) {
+  SKIP_OUTSIDE_NAMESPACE();
+  auto sim = StartDevice({"--delay-ms", "500"});
+  TRecordingWindow& w = Open();
+  Find<QPushButton>("rfrshbtn")->click();
+  ASSERT_TRUE(WaitFor([&] { return List()->topLevelItemCount() == 1; }));
+  const QRect cell = List()->visualItemRect(List()->topLevelItem(0));
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
+  QPushButton* cancel = w.Busy().CancelButton();
+  ASSERT_TRUE(WaitFor([&] { return !cancel->isHidden(); })) << "a download under way can be cancelled";
+  cancel->click();
+  EXPECT_EQ(w.Exchange().DownloadStage(), protocol::TDownloadStage::Failed);
+  EXPECT_FALSE(w.Busy().IsShown());
+  EXPECT_TRUE(cancel->isHidden());
+  // Long enough for the delayed answers to come and be ignored.
+  QTest::qWait(1500);
+  EXPECT_TRUE(w.TreeIsEmpty());
+  EXPECT_TRUE(w.Configuration().Files().empty());
+  EXPECT_FALSE(Find<QPushButton>("savebtn")->isEnabled());
+}
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -218,6 +218,28 @@ TEST_F(DeviceExchangeTest, TheMenuDownloadTimesOutUnlessThePackageLoaded) {
   EXPECT_EQ(view.panels.size(), panels);
 }
 
+TEST_F(DeviceExchangeTest, ACancelledDownloadLoadsNothingLaterAndReportsNoTimeout) {
+  exchange.StartDownload(Row(), true);
+  exchange.CancelDownload();
+  EXPECT_EQ(exchange.DownloadStage(), TDownloadStage::Failed);
+  EXPECT_FALSE(exchange.TimeoutDue().has_value());
+  EXPECT_FALSE(view.Panel().visible);
+  EXPECT_EQ(view.captions.back(), "ZKV Configurator");
+  // The package the device was still sending.
+  EXPECT_TRUE(exchange.OfferPackage(DevicePackage(), kDeviceAddress));
+  EXPECT_TRUE(set.Files().empty());
+  EXPECT_FALSE(view.IsEnabled(TViewControl::SaveButton));
+  clock.now += 60s;
+  exchange.CheckTimeout();
+  EXPECT_FALSE(view.Panel().visible);
+
+  // Nothing to cancel once a download has loaded.
+  Download();
+  exchange.CancelDownload();
+  EXPECT_EQ(exchange.DownloadStage(), TDownloadStage::Loaded);
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"net.yaml", "sys.yaml"}));
+}
+
 TEST_F(DeviceExchangeTest, SaveAndApplyIsFollowedToTheGoodServiceStatus) {
   Download();
   exchange.SaveAndApply();
