@@ -60,6 +60,7 @@ ZKV_PALETTE=dark shot dark-devices devices 3 ""
 shot change-set changeset 1 ""
 shot changed changed 1 ""
 shot undo undo 1 ""
+shot applied applied 1 "" --reboot --reboot-ms 300
 shot change-set-text changeset-text 1 ""
 shot restore restore 1 ""
 shot english-change-set changeset 1 English

@@ -99,6 +99,12 @@ class TShotPrompts : public zkv::app::TDialogPrompts {
     saved = parent->window()->grab().save(file);
     return false;
   }
+  // The reboot notice of an apply would wait for a click nobody makes; the
+  // picture of the applied state comes after it.
+  void ShowMessage(QWidget* parent, const QString& title, const QString& text) override {
+    if (scenario == QStringLiteral("applied")) return;
+    TDialogPrompts::ShowMessage(parent, title, text);
+  }
   std::optional<int> ChooseBackup(zkv::app::TRestoreForm& form) override {
     Picture(form);
     return std::nullopt;
