@@ -65,6 +65,8 @@ class TShowOnce : public app::IUserPrompts {
   bool AskSendWithoutBackup(QWidget*, const QString&, const QString&) override { return false; }
   std::optional<int> ChooseBackup(app::TRestoreForm&) override { return std::nullopt; }
   bool AskRestoreOtherDevice(QWidget*, const QString&, const QString&) override { return false; }
+  bool AskDeleteObject(QWidget*, const QString&, const QString&) override { return false; }
+  bool AskDownloadAgain(QWidget*, const QString&, const QString&) override { return false; }
   int rows = 0;
 };
 
