@@ -32,6 +32,10 @@ void Tfmain::AnnounceApplied(const std::string& deviceId) {
   panel.text = text;
   ShowStatusPanel(panel);
   SetStatusBarText(1, text);
+  // What was edited is on the device now and the editor is empty: an undo
+  // would bring back files nobody sees, to be sent by the next Save.
+  history_.Clear();
+  UpdateUndoCommands();
   if (!Prompts().AskDownloadAgain(this, Caption(), QString::fromStdString(windowTexts_.DownloadAgainQuestion))) return;
   redownloadId_ = deviceId;
   if (dispatcher_->Devices().Find(deviceId) != nullptr) {

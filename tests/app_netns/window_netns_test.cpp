@@ -316,9 +316,11 @@ TEST_F(WindowNetnsTest, AConfirmedApplyIsToldAndTheDevicesConfigurationOffered) 
   // whose stages then take the status over.
   QString statusWhileAsked;
   QString statusBarWhileAsked;
+  bool undoWhileAsked = true;
   prompts.whileDownloadAgainAsked = [&] {
     statusWhileAsked = Find<QLabel>("statuslbl")->text();
     statusBarWhileAsked = Find<QLabel>("StatusBar1Panel1")->text();
+    undoWhileAsked = w.findChild<QAction*>(QStringLiteral("UndoMnItm"))->isEnabled();
   };
   Find<QPushButton>("savebtn")->click();
   ASSERT_TRUE(WaitFor([&] { return prompts.downloadAgainQuestions.size() == 1; }))
@@ -327,6 +329,7 @@ TEST_F(WindowNetnsTest, AConfirmedApplyIsToldAndTheDevicesConfigurationOffered) 
   EXPECT_TRUE(statusWhileAsked.startsWith(applied)) << statusWhileAsked.toStdString();
   EXPECT_TRUE(w.Showed(statusWhileAsked.toStdString(), false));
   EXPECT_TRUE(statusBarWhileAsked.startsWith(applied)) << statusBarWhileAsked.toStdString();
+  EXPECT_FALSE(undoWhileAsked) << "the sent edits are no longer undoable";
 
   ASSERT_TRUE(WaitFor([&] {
     return w.Exchange().DownloadStage() == protocol::TDownloadStage::Loaded && !w.TreeIsEmpty();
