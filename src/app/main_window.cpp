@@ -458,6 +458,7 @@ void Tfmain::ConfigSaveFilesMnItmClick() { SaveConfiguration(); }
 bool Tfmain::SaveConfiguration() {
   if (saveForm_ == nullptr || !ConfirmPendingEdits(true, TEditsPlace::Save)) return false;
   ApplyDialogLanguage(saveForm_, TIniFile::FromFile(CurrentLanguageFile()), "SaveConfForm");
+  saveForm_->SetMessages(Q(windowTexts_.NothingToSave), Q(windowTexts_.SavePathMissing));
   if (saveForm_->Open() != QDialog::Accepted) return false;
   baseline_.Take(set_);
   UpdateModifiedMarks();

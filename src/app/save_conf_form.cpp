@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/user_prompts.h"
+#include "app/window_texts.h"
 #include "protocol/configuration_set.h"
 #include "protocol/package_writer.h"
 #include "ui_save_conf_form.h"
@@ -24,6 +25,8 @@ TSaveConfForm::TSaveConfForm(TConfigurationSet& configuration, IUserPrompts& pro
     : QDialog(parent), ui_(std::make_unique<Ui::SaveConfForm>()), configuration_(configuration), prompts_(prompts) {
   ui_->setupUi(this);
   setFixedSize(306, 142);
+  const TWindowTexts texts = ReadWindowTexts(TIniFile());
+  SetMessages(QString::fromStdString(texts.NothingToSave), QString::fromStdString(texts.SavePathMissing));
   connect(ui_->rbAsProj, &QRadioButton::toggled, this, [this](bool on) {
     if (on) rbAsProjChange();
   });
@@ -84,20 +87,24 @@ void TSaveConfForm::ShowPathBtnClick() {
   if (!chosen.isEmpty()) ui_->PathEdit->setText(chosen);
 }
 
+void TSaveConfForm::SetMessages(const QString& nothingToSave, const QString& pathMissing) {
+  nothingToSave_ = nothingToSave;
+  pathMissing_ = pathMissing;
+}
+
 void TSaveConfForm::CancelBtnClick() { reject(); }
 
 void TSaveConfForm::OKbtnClick() {
   // Checked before the path: with nothing loaded, another path would not help,
   // and an existing file at the path must stay as it is.
   if (!HasSomethingToSave()) {
-    Tell(QString::fromLatin1(kNothingToSave));
+    Tell(nothingToSave_);
     reject();
     return;
   }
   const QString path = ui_->PathEdit->text();
   if (path.trimmed().isEmpty()) {
-    Tell(QStringLiteral("Nothing was saved: enter a path, or choose one with the button \"%1\".")
-             .arg(ui_->ShowPathBtn->text()));
+    Tell(QString(pathMissing_).arg(ui_->ShowPathBtn->text()));
     return;
   }
   const auto error = ui_->rbAsFiles->isChecked() ? SaveAsFiles(path) : SaveAsProject(path);

@@ -24,7 +24,6 @@ namespace zkv::app {
 class IUserPrompts;
 
 inline constexpr char kProjectFilter[] = "Quilm projects (*.quilm)";
-inline constexpr char kNothingToSave[] = "Nothing to save";
 
 class TSaveConfForm : public QDialog {
   Q_OBJECT
@@ -36,6 +35,9 @@ class TSaveConfForm : public QDialog {
   // Shows the dialog modally (captions are set by the caller beforehand);
   // QDialog::Accepted when something was saved.
   int Open();
+  // What the dialog says with nothing loaded, and with no path (%1: the
+  // path button's caption), in the window's language.
+  void SetMessages(const QString& nothingToSave, const QString& pathMissing);
 
   void rbAsProjChange();
   void rbAsFilesChange();
@@ -57,6 +59,8 @@ class TSaveConfForm : public QDialog {
   std::unique_ptr<Ui::SaveConfForm> ui_;
   TConfigurationSet& configuration_;
   IUserPrompts& prompts_;
+  QString nothingToSave_;
+  QString pathMissing_;
 };
 
 }  // namespace zkv::app

@@ -73,6 +73,9 @@ const TWindowTextRow kRows[] = {
     {"RestoreLoad", "Загрузить", &TWindowTexts::RestoreLoad},
     {"RestoreNone", "Резервных копий этого устройства нет.", &TWindowTexts::RestoreNone},
     {"RestoreOtherDevice", "Резервная копия принадлежит другому устройству (%1). Загрузить её для отправки на это устройство?", &TWindowTexts::RestoreOtherDevice},
+    {"NothingToSave", "Нечего сохранять: конфигурация не загружена.", &TWindowTexts::NothingToSave},
+    {"SavePathMissing", "Ничего не сохранено: укажите путь или выберите его кнопкой \"%1\".",
+     &TWindowTexts::SavePathMissing},
     {"Locale", "ru", &TWindowTexts::Locale},
 };
 

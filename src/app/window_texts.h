@@ -83,6 +83,10 @@ struct TWindowTexts {
   std::string RestoreLoad;
   std::string RestoreNone;
   std::string RestoreOtherDevice;
+  // The save dialog with nothing loaded, and with no path given (%1: the
+  // caption of its path button).
+  std::string NothingToSave;
+  std::string SavePathMissing;
   // "ru", "en", ...: Qt's translations for it are loaded ("en" needs none).
   std::string Locale;
 };

@@ -225,7 +225,7 @@ TEST_F(SaveConfFormTest, NothingLoadedLeavesAnExistingFileAloneAndSaysSo) {
     form.show();
     Click("OKbtn");
     ASSERT_EQ(prompts.messages.size(), 1u) << option;
-    EXPECT_EQ(prompts.messages[0], "Nothing to save") << option;
+    EXPECT_EQ(prompts.messages[0], QString::fromUtf8("Нечего сохранять: конфигурация не загружена.")) << option;
     EXPECT_EQ(prompts.titles[0], "Сохранение") << option;
     EXPECT_NE(form.result(), QDialog::Accepted) << option;
   }
