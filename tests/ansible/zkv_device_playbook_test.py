@@ -9,6 +9,7 @@ without a private namespace.
 """
 
 import argparse
+import ast
 import json
 import os
 import shutil
@@ -56,9 +57,10 @@ def copy_with_edit(source, target, edit=None):
 
 
 class Scenario:
-    def __init__(self, args, root):
+    def __init__(self, args, root, cli):
         self.args = args
         self.root = root
+        self.cli = cli
         self.outputs = []  # every playbook's standard output, to look for the password
         home = os.path.join(root, "home")
         os.makedirs(home)
@@ -87,7 +89,7 @@ class Scenario:
             "zkv_device": MAC,
             "zkv_state": "present",
             "zkv_password": PASSWORD,
-            "zkv_cli": self.args.cli,
+            "zkv_cli": self.cli,
             "zkv_backup_dir": os.path.join(self.root, "backups"),
         }
         variables.update(extra)
@@ -106,6 +108,18 @@ class Scenario:
             raise Failure("%s: no task result in ansible's output (%s)\n%s\n%s" % (step, e, run.stdout, run.stderr))
         return task
 
+    def check_documentation(self):
+        step = "module documentation"
+        run = subprocess.run(["ansible-doc", "--json", "zkv.configurator.zkv_device"],
+                             env=self.env, cwd=self.root, capture_output=True, text=True, timeout=120)
+        expect(run.returncode == 0, step, "ansible-doc fails", run.stdout + run.stderr)
+        doc = json.loads(run.stdout)["zkv.configurator.zkv_device"]
+        module = os.path.join(self.args.source_dir, "contrib", "ansible", "ansible_collections", "zkv",
+                              "configurator", "plugins", "modules", "zkv_device.py")
+        documented = sorted(doc["doc"]["options"])
+        expect(documented == argument_spec_names(module), step, "documents other options than it takes", documented)
+        expect(doc["examples"] and doc["return"], step, "no EXAMPLES or RETURN")
+
     def syntax_check_examples(self):
         examples = os.path.join(self.args.source_dir, "contrib", "ansible", "examples")
         for playbook in ("site.yml", "pull.yml"):
@@ -113,6 +127,34 @@ class Scenario:
                                   os.path.join(examples, playbook)],
                                  env=self.env, cwd=self.root, capture_output=True, text=True, timeout=120)
             expect(run.returncode == 0, "example " + playbook, "fails its syntax check", run.stdout + run.stderr)
+
+
+def write_cli_wrapper(root, real_cli):
+    """A zkv-cli in front of the real one that notes its command line and the password file's mode."""
+    wrapper = os.path.join(root, "zkv-cli")
+    calls = os.path.join(root, "cli-calls.log")
+    with open(wrapper, "w") as f:
+        f.write("""#!/bin/sh
+previous=
+for arg in "$@"; do
+  [ "$previous" = --password-file ] && echo "password-file $arg $(stat -c %%a "$arg")" >> '%s'
+  previous=$arg
+done
+echo "argv $*" >> '%s'
+exec '%s' "$@"
+""" % (calls, calls, real_cli))
+    os.chmod(wrapper, 0o755)
+    return wrapper, calls
+
+
+def argument_spec_names(module_path):
+    """The option names the module's AnsibleModule(argument_spec=dict(...)) declares."""
+    with open(module_path, encoding="utf-8") as f:
+        tree = ast.parse(f.read())
+    for node in ast.walk(tree):
+        if isinstance(node, ast.keyword) and node.arg == "argument_spec" and isinstance(node.value, ast.Call):
+            return sorted(k.arg for k in node.value.keywords)
+    raise Failure("module: no argument_spec=dict(...) in " + module_path)
 
 
 def start_device(args, device_folder, root):
@@ -149,7 +191,9 @@ def run(args, root):
     shutil.copytree(demo, device)
     copy_with_edit(demo, src, EDITED_MTU)
     copy_with_edit(demo, invalid, INVALID_MTU)
-    scenario = Scenario(args, root)
+    cli, cli_calls = write_cli_wrapper(root, args.cli)
+    scenario = Scenario(args, root, cli)
+    scenario.check_documentation()
     scenario.syntax_check_examples()
     sim, log = start_device(args, device, root)
     try:
@@ -210,17 +254,37 @@ def run(args, root):
         expect(pulled.pop("notes.txt", None) == b"kept\n", step, "the user's file was touched")
         expect(pulled == files_of(device), step, "dest differs from the device's files")
 
+        step = "a wrong password"
+        edited_again = os.path.join(root, "edited-again")
+        copy_with_edit(src, edited_again, ("mtu: 9000", "mtu: 1400"))
+        before = files_of(device)
+        applies = applies_seen(log)
+        task = scenario.play(step, zkv_src=edited_again, zkv_password="guess")
+        expect(task["callback_status"] == "failed" and task.get("result") == "failed", step, "not failed", task)
+        expect("Ошибка авторизации" in task.get("msg", ""), step, "not the device's text", task)
+        expect(files_of(device) == before, step, "the device's files changed")
+        expect(applies_seen(log) == applies, step, "the device was asked to apply")
+
         step = "an invalid value"
         before = files_of(device)
         task = scenario.play(step, zkv_src=invalid)
         expect(task["callback_status"] == "failed" and task.get("result") == "refused", step, "not refused", task)
         expect("вне допустимого диапазона 576..9216" in task.get("msg", ""), step, "no validator's text", task)
         expect(files_of(device) == before, step, "the device's files changed")
-        expect(applies_seen(log) == 1, step, "something was sent")
+        expect(applies_seen(log) == applies, step, "something was sent")
 
         step = "the password"
         leaks = [i for i, text in enumerate(scenario.outputs) if PASSWORD in text]
         expect(not leaks, step, "appears in the output of runs %s" % leaks)
+        with open(cli_calls, encoding="utf-8") as f:
+            calls = f.read().splitlines()
+        expect(not [c for c in calls if PASSWORD in c or "guess" in c], step, "on zkv-cli's command line", calls)
+        password_files = [c.split(" ") for c in calls if c.startswith("password-file ")]
+        pushes = [c for c in calls if c.startswith("argv push ")]
+        expect(len(password_files) == len(pushes) == 5, step, "not one password file per push", calls)
+        expect(all(mode == "600" for _, _, mode in password_files), step, "readable by others", password_files)
+        expect(not [path for _, path, _ in password_files if os.path.exists(path)], step, "a file left behind",
+               password_files)
     finally:
         sim.terminate()
         sim.wait(timeout=10)

@@ -258,11 +258,10 @@ def push_outcome(module, rc, out, err):
     result = entry.get("result")
     reason = str(entry.get("reason") or "")
     if result not in PUSH_SUCCESS or rc != 0:
-        # A refusal's reason only counts the errors; the validator's lines stand on standard error.
-        details = [line for line in err.splitlines() if line.strip() and line.strip() != reason]
         msg = reason or ("zkv-cli push ended %s" % result)
-        if result == "refused" and details:
-            msg += "\n" + "\n".join(details)
+        if result == "refused":
+            # The reason only counts the errors; the validator's own lines (file, path, text) go to standard error.
+            msg = "\n".join([msg] + [line for line in err.splitlines() if line.count("\t") >= 2])
         module.fail_json(msg=msg, result=result, reason=reason, rc=rc, stderr=err)
     return result, reason
 
