@@ -195,7 +195,7 @@ class ZkvCli:
 
     def run(self, argv):
         # No expansion: a folder or device name holding "$" or "~" is taken as written.
-        return self.module.run_command(argv, expand_user_and_vars=False, environ_update={"LC_ALL": "C.UTF-8"})
+        return self.module.run_command(argv, expand_user_and_vars=False)
 
 
 class PasswordFile:
@@ -401,10 +401,17 @@ def main():
         required_if=[("state", "present", ("src",)), ("state", "pulled", ("dest",))],
         supports_check_mode=True,
     )
-    if module.params["timeout_ms"] is not None and module.params["timeout_ms"] <= 0:
+    params = module.params
+    if params["timeout_ms"] is not None and params["timeout_ms"] <= 0:
         module.fail_json(msg="timeout_ms must be positive")
+    # zkv-cli would read a leading "-" as an option of its own.
+    if params["device"].startswith("-"):
+        module.fail_json(msg="not a device MAC or identifier: %s" % params["device"])
+    for folder in ("src", "dest"):
+        if params[folder] is not None:
+            params[folder] = os.path.abspath(params[folder])
     cli = ZkvCli(module)
-    if module.params["state"] == "present":
+    if params["state"] == "present":
         push(module, cli)
     else:
         pull(module, cli)
