@@ -113,7 +113,8 @@ class Scenario:
         run = subprocess.run(["ansible-doc", "--json", "zkv.configurator.zkv_device"],
                              env=self.env, cwd=self.root, capture_output=True, text=True, timeout=120)
         expect(run.returncode == 0, step, "ansible-doc fails", run.stdout + run.stderr)
-        doc = json.loads(run.stdout)["zkv.configurator.zkv_device"]
+        doc = json.loads(run.stdout).get("zkv.configurator.zkv_device")
+        expect(doc, step, "ansible-doc does not find the module", run.stdout + run.stderr)
         module = os.path.join(self.args.source_dir, "contrib", "ansible", "ansible_collections", "zkv",
                               "configurator", "plugins", "modules", "zkv_device.py")
         documented = sorted(doc["doc"]["options"])
@@ -291,6 +292,16 @@ def run(args, root):
         log.close()
 
 
+def in_private_network_namespace():
+    """True when loopback is the only interface this process sees, as in the namespace in-netns.sh makes."""
+    try:
+        with open("/proc/self/net/dev") as f:
+            interfaces = [line.split(":")[0].strip() for line in f.read().splitlines()[2:]]
+    except OSError:
+        return False
+    return interfaces == ["lo"]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -303,6 +314,11 @@ def main():
     if os.environ.get("ZKV_NETNS_SKIP"):
         print("SKIPPED: " + os.environ["ZKV_NETNS_SKIP"])
         return SKIPPED
+    if not in_private_network_namespace():
+        # Started by hand rather than by ctest: the broadcasts would reach the real network.
+        print("SKIPPED: other interfaces than loopback here (run it through scripts/in-netns.sh)")
+        return SKIPPED
+    args.source_dir = os.path.abspath(args.source_dir)
     root = tempfile.mkdtemp(prefix="zkv-ansible-")
     try:
         run(args, root)
