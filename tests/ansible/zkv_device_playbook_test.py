@@ -3,9 +3,10 @@
 
 Runs inside a private network namespace (scripts/in-netns.sh) with a local
 connection: a check-mode push with --diff, the real push, the same push
-again, pulls into an empty folder and again, and a refused value. Results come
-from a JSON stdout callback of the test's own (callback_plugins/). Exit 77 (skipped) without ansible-playbook or
-without a private namespace.
+again, pulls into an empty folder and again, a wrong password and a refused
+value. Results come from a JSON stdout callback of the test's own
+(callback_plugins/): ansible-core 2.14 has none. Exit 77 (skipped) without
+ansible-playbook or without a private namespace.
 """
 
 import argparse
@@ -224,19 +225,19 @@ def run(args, root):
         expect(applies_seen(log) == 1, step, "something was sent")
 
         step = "pull in check mode"
-        task = scenario.play(step, check=True, zkv_state="pulled", zkv_dest=dest)
+        task = scenario.play(step, check=True, zkv_state="pulled", zkv_dest=dest, zkv_device=DEVICE)
         expect(task.get("changed") is True and task.get("result") == "changed", step, "no change reported", task)
         expect(not os.path.exists(os.path.dirname(dest)), step, "check mode wrote beside dest")
 
         step = "pull into an empty folder"
-        task = scenario.play(step, zkv_state="pulled", zkv_dest=dest)
+        task = scenario.play(step, zkv_state="pulled", zkv_dest=dest, zkv_device=DEVICE)
         expect(task.get("changed") is True and task.get("result") == "pulled", step, "no change reported", task)
         expect(files_of(dest) == files_of(device), step, "dest differs from the device's files")
         expect(sorted(task.get("files", [])) == sorted(files_of(device)), step, "not every file listed", task)
         expect(os.listdir(os.path.dirname(dest)) == ["segment-a"], step, "the staging folder was left behind")
 
         step = "the same pull again"
-        task = scenario.play(step, zkv_state="pulled", zkv_dest=dest)
+        task = scenario.play(step, zkv_state="pulled", zkv_dest=dest, zkv_device=DEVICE)
         expect(task.get("changed") is False and task.get("result") == "unchanged", step, "reports a change", task)
 
         step = "pull over one edited file beside a file of the user's"
@@ -244,7 +245,7 @@ def run(args, root):
             f.write(b"# local note\n")
         with open(os.path.join(dest, "notes.txt"), "w") as f:
             f.write("kept\n")
-        task = scenario.play(step, diff=True, zkv_state="pulled", zkv_dest=dest)
+        task = scenario.play(step, diff=True, zkv_state="pulled", zkv_dest=dest, zkv_device=DEVICE)
         expect(task.get("changed") is True and task.get("files") == ["network.yaml"], step, "not just the edited file",
                task)
         expect(task.get("kept_files") == ["notes.txt"], step, "the user's file not reported as kept", task)
