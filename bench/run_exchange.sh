@@ -64,7 +64,7 @@ cp examples/demo/network.yaml examples/demo/system.yaml "$work/device/"
 printf 'Show uptime\tuptime\n' >"$work/device/commands.txt"
 start_device "$work/device" "$mac"
 "$cli" pull "$mac" -o "$work/tool" >/dev/null
-"$cli" push "$mac" "$work/tool" >/dev/null
+"$cli" push "$mac" "$work/tool" --always >/dev/null
 size=$(cat "$work/device"/*.yaml | wc -c)
 echo "configuration: $(ls "$work/device"/*.yaml | wc -l) files, $size bytes"
 
@@ -73,7 +73,7 @@ pulls=()
 pushes=()
 for run in $(seq "$runs"); do
   pulls+=("$("${pin[@]}" "$cli" pull "$mac" -o "$work/tool" --timings 2>&1 >/dev/null | sed -n 's/^timing: .* \([0-9]*\) ms$/\1/p')")
-  pushes+=("$("${pin[@]}" "$cli" push "$mac" "$work/tool" --timings 2>&1 >/dev/null | sed -n 's/^timing: .* \([0-9]*\) ms$/\1/p')")
+  pushes+=("$("${pin[@]}" "$cli" push "$mac" "$work/tool" --always --timings 2>&1 >/dev/null | sed -n 's/^timing: .* \([0-9]*\) ms$/\1/p')")
 done
 pull_ms=$(printf '%s\n' "${pulls[@]}" | median "$runs")
 push_ms=$(printf '%s\n' "${pushes[@]}" | median "$runs")
@@ -93,7 +93,7 @@ for round in $(seq "$drop_rounds"); do
     if [ "$action" = pull ]; then
       "$cli" pull "$lossy_mac" -o "$work/lossy-tool" --timeout-ms 3000 >/dev/null 2>"$work/err" && rc=0 || rc=$?
     else
-      "$cli" push "$lossy_mac" "$work/lossy-tool" --timeout-ms 3000 >/dev/null 2>"$work/err" && rc=0 || rc=$?
+      "$cli" push "$lossy_mac" "$work/lossy-tool" --always --timeout-ms 3000 >/dev/null 2>"$work/err" && rc=0 || rc=$?
     fi
     took=$(( $(now_ms) - begin ))
     [ "$took" -gt "$longest" ] && longest=$took
@@ -119,7 +119,7 @@ cp "$work/device"/*.yaml "$work/baseline/"
 soak_failed=0
 begin=$(now_ms)
 for cycle in $(seq "$cycles"); do
-  if ! "$cli" pull "$mac" -o "$work/tool" >/dev/null 2>"$work/err" || ! "$cli" push "$mac" "$work/tool" >/dev/null 2>>"$work/err"; then
+  if ! "$cli" pull "$mac" -o "$work/tool" >/dev/null 2>"$work/err" || ! "$cli" push "$mac" "$work/tool" --always >/dev/null 2>>"$work/err"; then
     soak_failed=$((soak_failed + 1))
     echo "bench: cycle $cycle failed: $(head -1 "$work/err")"
   fi

@@ -7,6 +7,7 @@
 #include "cli/change_set_output.h"
 #include "cli/cli_loading.h"
 #include "cli/device_backup.h"
+#include "cli/error_capture.h"
 #include "cli/secret_input.h"
 #include "cli/terminal_text.h"
 #include "compare/change_set.h"
@@ -51,20 +52,21 @@ bool Validate(TConfigurationSet& set) {
   return false;
 }
 
-int SendAndFollow(TNetworkSession& session, const TSendOptions& options) {
+TSendOutcome SendAndFollow(TNetworkSession& session, const TSendOptions& options) {
+  const TSendOutcome failed{TSendResult::Failed, {}};
   protocol::TDeviceExchange& exchange = session.Exchange();
   auto start = std::chrono::steady_clock::now();
   exchange.SaveAndApply();
   if (exchange.ApplyStage() == protocol::TApplyStage::AwaitingLogin) {
     const std::optional<std::string> login =
         options.login.empty() ? AskTerminal("Login: ", false) : std::optional<std::string>(options.login);
-    if (!login) return 1;
+    if (!login) return failed;
     const std::optional<std::string> password = options.passwordFile.empty()
                                                      ? AskTerminal("Password: ", true)
                                                      : ReadSecretFile(options.passwordFile);
     // The time typing took is not the exchange's.
     start = std::chrono::steady_clock::now();
-    if (!password || !exchange.SubmitLogin(*login, *password)) return 1;
+    if (!password || !exchange.SubmitLogin(*login, *password)) return failed;
   }
   protocol::TApplyStage shown = protocol::TApplyStage::None;
   const auto finished = [&] {
@@ -77,13 +79,19 @@ int SendAndFollow(TNetworkSession& session, const TSendOptions& options) {
     return stage == protocol::TApplyStage::Applied || stage == protocol::TApplyStage::Failed;
   };
   session.RunFor(options.device.Timeout(), finished);
-  if (exchange.ApplyStage() == protocol::TApplyStage::Applied) return 0;
+  if (exchange.ApplyStage() == protocol::TApplyStage::Applied) return {TSendResult::Applied, "configuration applied"};
   if (exchange.ApplyStage() == protocol::TApplyStage::Failed) {
     if (session.View().LastMessage() != exchange.LastError()) PrintError(exchange.LastError());
-  } else {
-    PrintError("no answer from the device within " + std::to_string(options.device.timeoutMs) + " ms");
+    return {TSendResult::Failed, exchange.LastError()};
   }
-  return 1;
+  PrintError("no answer from the device within " + std::to_string(options.device.timeoutMs) + " ms");
+  return failed;
+}
+
+// The files' bytes and the rules' (they travel in the same package).
+bool SameConfiguration(const compare::TConfigurationTexts& downloaded, const compare::TConfigurationTexts& toSend,
+                       const compare::TChangeSet& changes) {
+  return changes.Empty() && downloaded.rules == toSend.rules;
 }
 
 }  // namespace
@@ -99,29 +107,41 @@ void AddSendOptions(CLI::App& command, TSendOptions& options) {
   command.add_flag("--no-validate", options.noValidate, "Send even when the rules refuse a value");
 }
 
-int SendChecked(const TSendOptions& options, const TLoadToSend& load) {
+TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load) {
+  TErrorCapture errors;
+  const auto failed = [&errors](TSendResult result = TSendResult::Failed) {
+    return TSendOutcome{result, errors.Last().empty() ? std::string("failed") : errors.Last()};
+  };
   TScriptHost::Instance().Install();
   TNetworkSession session(options.device.sender, options.device.verbose);
-  if (!session.Listen()) return 1;
+  if (!session.Listen()) return failed();
   const std::optional<protocol::TDeviceRow> row = session.FindDevice(options.device.device, options.device.Timeout());
   // The device's own package first: it proves the device answers, makes it
   // the one the configuration belongs to, and is what the change set starts from.
-  if (!row || !session.Download(*row)) return 1;
+  if (!row || !session.Download(*row)) return failed();
   TConfigurationSet& set = session.Configuration();
   const compare::TConfigurationTexts downloaded = compare::TextsOf(set);
   compare::TBackupStore store(options.backup.Settings());
   const std::optional<compare::TMacAddress> mac = MacOfDevice(*row, options.device.device);
-  if (!options.backup.skip && !BackUp(store, mac, compare::TBackupKind::Downloaded, set, std::cout)) return 1;
+  if (!options.backup.skip && !BackUp(store, mac, compare::TBackupKind::Downloaded, set, std::cout)) return failed();
 
-  if (!load(session)) return 1;
-  if (!options.noValidate && !Validate(set)) return 1;
-  PrintParameterList(compare::BuildChangeSet(downloaded, compare::TextsOf(set)));
+  if (!load(session)) return failed();
+  if (!options.noValidate && !Validate(set)) return failed(TSendResult::Refused);
+  const compare::TConfigurationTexts toSend = compare::TextsOf(set);
+  const compare::TChangeSet changes = compare::BuildChangeSet(downloaded, toSend);
+  PrintParameterList(changes);
+  if (options.skipUnchanged && SameConfiguration(downloaded, toSend, changes)) {
+    std::cout << "unchanged: nothing sent" << std::endl;
+    return {TSendResult::Unchanged, "the device has this configuration"};
+  }
   if (options.dryRun) {
     std::cout << "dry run: nothing sent" << std::endl;
-    return 0;
+    return {TSendResult::Changed, "dry run: nothing sent"};
   }
-  if (!options.backup.skip && !BackUp(store, mac, compare::TBackupKind::Sent, set, std::cout)) return 1;
-  return SendAndFollow(session, options);
+  if (!options.backup.skip && !BackUp(store, mac, compare::TBackupKind::Sent, set, std::cout)) return failed();
+  TSendOutcome outcome = SendAndFollow(session, options);
+  if (outcome.result == TSendResult::Failed && outcome.reason.empty()) outcome = failed();
+  return outcome;
 }
 
 }  // namespace zkv::cli

@@ -12,6 +12,7 @@
 #include "cli/backup_options.h"
 #include "cli/device_options.h"
 #include "cli/network_session.h"
+#include "cli/send_outcome.h"
 
 namespace zkv::cli {
 
@@ -22,6 +23,9 @@ struct TSendOptions {
   std::string passwordFile;
   bool dryRun = false;
   bool noValidate = false;
+  // A configuration whose bytes the device already has is not sent (push
+  // without --always): automation may run the same push every day.
+  bool skipUnchanged = false;
 };
 
 // The device options and everything TSendOptions holds.
@@ -31,8 +35,10 @@ void AddSendOptions(CLI::App& command, TSendOptions& options);
 // false after printing why.
 using TLoadToSend = std::function<bool(TNetworkSession& session)>;
 
-// Runs the whole send; the process exit code (0 only when the device reports
-// the configuration applied, or after a dry run that got to the change set).
-int SendChecked(const TSendOptions& options, const TLoadToSend& load);
+// Runs the whole send: applied only when the device reports the
+// configuration applied, changed after a dry run that got to the change set,
+// unchanged when skipUnchanged found nothing to send; the reason is the last
+// error printed (the device's status text for a failed apply).
+TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load);
 
 }  // namespace zkv::cli

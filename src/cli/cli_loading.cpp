@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "cli/error_capture.h"
 #include "cli/terminal_text.h"
 #include "validation/script_host.h"
 
@@ -24,7 +25,10 @@ std::optional<std::string> OpenError(const std::string& path) {
 }
 
 // Errors quote device-sent text (file names, captions, status texts): kept to one harmless line.
-void PrintError(const std::string& message) { std::cerr << EscapeControls(message) << '\n' << std::flush; }
+void PrintError(const std::string& message) {
+  const std::string line = EscapeControls(message);
+  if (TErrorCapture::Record(line)) std::cerr << line << '\n' << std::flush;
+}
 
 std::unique_ptr<TYAMLFile> LoadRules(const std::string& rulesPath) {
   if (auto error = OpenError(rulesPath)) {

@@ -67,13 +67,14 @@ int RunRestore(const RestoreOptions& options) {
     }
   }
   if (!BelongsToDevice(*file, deviceMac, options.force)) return 1;
-  return SendChecked(options.send, [&file](TNetworkSession& session) {
+  const auto loadBackup = [&file](TNetworkSession& session) {
     if (auto error = compare::LoadBackup(*file, session.Configuration(), session.ConfigurationView())) {
       PrintError(*error);
       return false;
     }
     return true;
-  });
+  };
+  return ExitCode(SendChecked(options.send, loadBackup).result);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(VethNetnsTest, PullAndPushReachADeviceBehindThePair) {
   EXPECT_EQ(pull.exitCode, 0) << pull.err;
   EXPECT_NE(pull.out.find("at 10.77.0.2"), std::string::npos) << pull.out;
   const TRunResult push =
-      RunToEnd({ZKV_CLI_PATH, "push", "02:00:00:00:0A:02", (root / "tool").string(), "--sender", "10.77.0.1"});
+      RunToEnd({ZKV_CLI_PATH, "push", "02:00:00:00:0A:02", (root / "tool").string(), "--sender", "10.77.0.1", "--always"});
   EXPECT_EQ(push.exitCode, 0) << push.err;
   EXPECT_NE(push.out.find("configuration applied"), std::string::npos) << push.out;
   std::filesystem::remove_all(root);
