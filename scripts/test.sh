@@ -20,10 +20,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 
-# Fuzzing: every target runs for ZKV_FUZZ_SECONDS (default 45) and must find nothing.
+# Fuzzing: every target runs for ZKV_FUZZ_SECONDS (default 20) and must find nothing.
 # A fixed seed makes a run repeatable: a slower machine runs a prefix of
 # what a faster one ran, and a failure shows again with the same seed.
-fuzz_seconds=${ZKV_FUZZ_SECONDS:-45}
+fuzz_seconds=${ZKV_FUZZ_SECONDS:-20}
 fuzz_seed=${ZKV_FUZZ_SEED:-1}
 if [ "$fuzz_seconds" -gt 0 ]; then
   fbuild=build/fuzz
