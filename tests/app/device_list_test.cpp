@@ -19,6 +19,7 @@
 
 #include "app/device_list_export.h"
 #include "app/main_window.h"
+#include "../common/temp_folder.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
@@ -64,9 +65,6 @@ TEST(DeviceListExport, TabTextKeepsOneLinePerRow) {
 class DeviceListWindowTest : public ::testing::Test {
  protected:
   DeviceListWindowTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-devices-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
     fs::create_directories(root / "app");
     TWindowSettings settings;
     settings.appDir = root / "app";
@@ -84,8 +82,6 @@ class DeviceListWindowTest : public ::testing::Test {
   }
   ~DeviceListWindowTest() override {
     window.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
   QStringList Column(int column) const {
     QStringList texts;
@@ -98,7 +94,8 @@ class DeviceListWindowTest : public ::testing::Test {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   }
 
-  fs::path root;
+  zkv::test::TTempFolder folder;
+  const fs::path root = folder.Path();
   test::TRecordingPrompts prompts;
   std::unique_ptr<Tfmain> window;
   QTreeWidget* list = nullptr;
