@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,8 +15,6 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
