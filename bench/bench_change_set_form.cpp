@@ -21,26 +21,13 @@
 #include "compare/change_set.h"
 #include "compare/configuration_check.h"
 #include "protocol/configuration_set.h"
-#include "protocol/configuration_view.h"
+#include "protocol/quiet_configuration_view.h"
 #include "sectioned_config.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zkv;
-
-class TQuietView : public IConfigurationView {
- public:
-  void ShowStatus(std::string_view) override {}
-  void ShowMessage(std::string_view) override {}
-  void SetCaption(std::string_view) override {}
-  void EnableDeviceCommands() override {}
-  void ClearExchangeStatus() override {}
-  void ClearEditor() override {}
-  void BuildTree(TYAMLFile&) override {}
-  bool TreeIsEmpty() const override { return true; }
-  void ClearShownPath() override {}
-};
 
 // Shows the form and lets it paint once, then cancels: nothing is sent or backed up.
 class TShowOnce : public app::IUserPrompts {
@@ -76,7 +63,7 @@ void BM_ChangeSetFormShown(benchmark::State& state) {
   fs::create_directories(folder);
   std::ofstream(folder / "configurator.yaml") << bench::GenerateSectionedRules();
   std::ofstream(folder / bench::kSectionedFileName) << bench::GenerateSectionedConfig();
-  TQuietView view;
+  zkv::TQuietConfigurationView view;
   TConfigurationSet set;
   if (set.LoadFolder(folder, view)) {
     state.SkipWithError("the configuration did not load");

@@ -24,7 +24,7 @@
 #include "config_generator.h"
 #include "model/yaml_file.h"
 #include "protocol/configuration_set.h"
-#include "protocol/configuration_view.h"
+#include "protocol/quiet_configuration_view.h"
 
 namespace {
 
@@ -40,19 +40,6 @@ constexpr std::size_t kChangedValues = 100;
 // Two files of about 1 MB each.
 constexpr std::size_t kBackupLinesPerFile = 47000;
 constexpr zkv::compare::TMacAddress kMac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
-
-class TNoView : public zkv::IConfigurationView {
- public:
-  void ShowStatus(std::string_view) override {}
-  void ShowMessage(std::string_view) override {}
-  void SetCaption(std::string_view) override {}
-  void EnableDeviceCommands() override {}
-  void ClearExchangeStatus() override {}
-  void ClearEditor() override {}
-  void BuildTree(zkv::TYAMLFile&) override {}
-  bool TreeIsEmpty() const override { return false; }
-  void ClearShownPath() override {}
-};
 
 // `text` with `count` of its "mtu: 1500" values, spread over the whole text, set to 1400.
 std::string ChangeValues(std::string text, std::size_t count) {
@@ -93,7 +80,7 @@ BENCHMARK(BM_ChangeSet)->Unit(benchmark::kMillisecond);
 struct BackupFixture {
   fs::path root = fs::temp_directory_path() / ("zkv-bench-compare-" + std::to_string(::getpid()));
   std::size_t bytes = 0;
-  TNoView view;
+  zkv::TQuietConfigurationView view;
   zkv::TConfigurationSet set;
 
   BackupFixture() {
@@ -119,7 +106,7 @@ BackupFixture& Shared() {
 }
 
 void BM_TextsOf(benchmark::State& state) {
-  TNoView view;
+  zkv::TQuietConfigurationView view;
   zkv::TConfigurationSet set;
   const fs::path folder = Shared().root / "texts";
   fs::create_directories(folder);

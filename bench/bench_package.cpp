@@ -17,7 +17,7 @@
 
 #include "config_generator.h"
 #include "protocol/configuration_set.h"
-#include "protocol/configuration_view.h"
+#include "protocol/quiet_configuration_view.h"
 #include "protocol/package_compression.h"
 #include "protocol/package_reader.h"
 #include "protocol/package_writer.h"
@@ -29,19 +29,6 @@ namespace fs = std::filesystem;
 constexpr int kFiles = 10;
 // About 512 KB per generated file: 10 files make the 5 MB configuration.
 constexpr std::size_t kLinesPerFile = 23700;
-
-class TNoView : public zkv::IConfigurationView {
- public:
-  void ShowStatus(std::string_view) override {}
-  void ShowMessage(std::string_view) override {}
-  void SetCaption(std::string_view) override {}
-  void EnableDeviceCommands() override {}
-  void ClearExchangeStatus() override {}
-  void ClearEditor() override {}
-  void BuildTree(zkv::TYAMLFile&) override {}
-  bool TreeIsEmpty() const override { return false; }
-  void ClearShownPath() override {}
-};
 
 struct Fixture {
   fs::path root = fs::temp_directory_path() / ("zkv-bench-package-" + std::to_string(::getpid()));
@@ -60,7 +47,7 @@ struct Fixture {
       bytes += text.size();
     }
     std::ofstream(source / "configurator.yaml", std::ios::binary) << "configurator:\n  scripts:\n";
-    TNoView view;
+    zkv::TQuietConfigurationView view;
     zkv::TConfigurationSet set;
     set.LoadFolder(source, view);
     zkv::SaveProject(set, project.string());
@@ -78,7 +65,7 @@ Fixture& Shared() {
 
 void BM_PackFolder(benchmark::State& state) {
   Fixture& f = Shared();
-  TNoView view;
+  zkv::TQuietConfigurationView view;
   for (auto _ : state) {
     zkv::TConfigurationSet set;
     set.LoadFolder(f.source, view);
@@ -92,7 +79,7 @@ BENCHMARK(BM_PackFolder)->Unit(benchmark::kMillisecond);
 // The two halves of a pack, to see where its time goes.
 void BM_LoadFolder(benchmark::State& state) {
   Fixture& f = Shared();
-  TNoView view;
+  zkv::TQuietConfigurationView view;
   for (auto _ : state) {
     zkv::TConfigurationSet set;
     set.LoadFolder(f.source, view);
@@ -103,7 +90,7 @@ BENCHMARK(BM_LoadFolder)->Unit(benchmark::kMillisecond);
 
 void BM_SaveProject(benchmark::State& state) {
   Fixture& f = Shared();
-  TNoView view;
+  zkv::TQuietConfigurationView view;
   zkv::TConfigurationSet set;
   set.LoadFolder(f.source, view);
   for (auto _ : state) {
@@ -114,7 +101,7 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 
 void BM_UnpackProject(benchmark::State& state) {
   Fixture& f = Shared();
-  TNoView view;
+  zkv::TQuietConfigurationView view;
   for (auto _ : state) {
     zkv::TConfigurationSet set;
     if (zkv::LoadProject(set, view, f.project.string()) || set.Files().size() != kFiles) {

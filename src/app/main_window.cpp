@@ -17,12 +17,14 @@
 #include <utility>
 
 #include "app/desktop_palette.h"
+#include "app/device_list_columns.h"
 #include "app/backup_options.h"
 #include "app/busy_indicator.h"
 #include "app/edit_list_form.h"
 #include "app/ini_file.h"
 #include "app/language.h"
 #include "app/language_menu.h"
+#include "app/palette_glyph.h"
 #include "app/panel_row_stretcher.h"
 #include "app/qt_main_thread_executor.h"
 #include "app/qt_translations.h"
@@ -51,7 +53,6 @@ constexpr int kClientHeight = 462;
 constexpr int kWidthWithLog = 1113;
 constexpr int kWidthWithoutLog = 770;
 constexpr int kStatusBarHeight = 20;
-constexpr int kColumnWidths[] = {130, 100, 100, 130, 35, 35};  // device list
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -116,14 +117,13 @@ void Tfmain::FormCreate() {
   statusFont.setUnderline(true);
   ui_->statuslbl->setFont(statusFont);
   ui_->DebugMnItm->menuAction()->setVisible(false);
-  ui_->ListView1->header()->setStretchLastSection(false);
-  for (int i = 0; i < 6; ++i) ui_->ListView1->setColumnWidth(i, kColumnWidths[i]);
-  ui_->BitBtn7->setIcon(ToolbarIcon(TToolbarIcon::AddObject));
-  ui_->BitBtn8->setIcon(ToolbarIcon(TToolbarIcon::DeleteObject));
-  ui_->BitBtn9->setIcon(ToolbarIcon(TToolbarIcon::Rename));
-  ui_->BitBtn4->setIcon(ToolbarIcon(TToolbarIcon::AddParameter));
-  ui_->BitBtn6->setIcon(ToolbarIcon(TToolbarIcon::DeviceCommands));
-  ui_->BitBtn5->setIcon(ToolbarIcon(TToolbarIcon::Apply));
+  deviceColumns_ = new TDeviceListColumns(*ui_->ListView1);
+  ShowPaletteGlyph(*ui_->BitBtn7, TToolbarIcon::AddObject);
+  ShowPaletteGlyph(*ui_->BitBtn8, TToolbarIcon::DeleteObject);
+  ShowPaletteGlyph(*ui_->BitBtn9, TToolbarIcon::Rename);
+  ShowPaletteGlyph(*ui_->BitBtn4, TToolbarIcon::AddParameter);
+  ShowPaletteGlyph(*ui_->BitBtn6, TToolbarIcon::DeviceCommands);
+  ShowPaletteGlyph(*ui_->BitBtn5, TToolbarIcon::Apply);
   for (QPushButton* button : {ui_->BitBtn7, ui_->BitBtn8, ui_->BitBtn9, ui_->BitBtn4, ui_->BitBtn6, ui_->BitBtn5}) {
     button->setIconSize(QSize(24, 24));
   }
@@ -532,7 +532,7 @@ QString Tfmain::Caption() const { return QString::fromUtf8(kCaption); }
 
 void Tfmain::ClearDevices() {
   ui_->ListView1->clear();
-  for (int i = 0; i < 6; ++i) ui_->ListView1->setColumnWidth(i, kColumnWidths[i]);
+  deviceColumns_->Reset();
 }
 
 void Tfmain::AddDevice(const protocol::TDeviceRow& row) {
@@ -544,18 +544,7 @@ void Tfmain::AddDevice(const protocol::TDeviceRow& row) {
   }
   item->setData(0, Qt::UserRole, Q(row.Identifier()));
   if (deviceSortColumn_ >= 0) SortDeviceList(-1);
-  // A MAC address or version cut short is of no use: such a column widens
-  // to its text, and the host name column gives the room back.
-  QTreeWidget* list = ui_->ListView1;
-  for (int column : {1, 2, 4, 5}) {
-    const int needed = list->fontMetrics().horizontalAdvance(item->text(column)) + 14;
-    if (needed > list->columnWidth(column)) list->setColumnWidth(column, needed);
-  }
-  int total = 0;
-  for (int column = 0; column < 6; ++column) total += list->columnWidth(column);
-  const int excess = total - list->viewport()->width();
-  constexpr int kNarrowestHost = 70;
-  if (excess > 0) list->setColumnWidth(3, std::max(kNarrowestHost, list->columnWidth(3) - excess));
+  deviceColumns_->FitRow(*item);
   // The device asked for again after an apply may just have come back.
   if (!redownloadId_.empty()) QTimer::singleShot(0, this, [this] { DownloadAgain(); });
 }

@@ -58,6 +58,7 @@ class TFeditList;
 class TLanguageMenu;
 class TQtTranslations;
 class TBusyIndicator;
+class TDeviceListColumns;
 class TRenameFrame;
 class TWindowLayout;
 class TUserSettings;
@@ -264,6 +265,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   std::unique_ptr<TDialogPrompts> ownPrompts_;
   QLabel* statusPanels_[2] = {nullptr, nullptr};  // StatusBar1's two panels
   TBusyIndicator* busy_ = nullptr;                 // owned by the status bar
+  TDeviceListColumns* deviceColumns_ = nullptr;    // owned by ListView1
   // The exchange changes its stage after it has told the view: the
   // indicator follows once the call is over.
   void ScheduleBusyUpdate();

@@ -12,6 +12,7 @@
 #include "app/send_review.h"
 #include "compare/change_set.h"
 #include "protocol/package_reader.h"
+#include "protocol/quiet_configuration_view.h"
 #include "ui_main_window.h"
 
 namespace zkv::app {
@@ -19,25 +20,11 @@ namespace {
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A backup loaded aside, to count its differences or to test it, must not
-// touch the window.
-class TQuietView : public IConfigurationView {
- public:
-  void ShowStatus(std::string_view) override {}
-  void ShowMessage(std::string_view) override {}
-  void SetCaption(std::string_view) override {}
-  void EnableDeviceCommands() override {}
-  void ClearExchangeStatus() override {}
-  void ClearEditor() override {}
-  void BuildTree(TYAMLFile&) override {}
-  bool TreeIsEmpty() const override { return true; }
-  void ClearShownPath() override {}
-};
-
 // The backup's texts, nothing when it does not load in full.
 std::optional<compare::TConfigurationTexts> BackupTexts(const std::filesystem::path& file) {
   TConfigurationSet aside;
-  TQuietView quiet;
+  // Loaded aside, to count its differences or to test it: the window is not touched.
+  TQuietConfigurationView quiet;
   if (compare::LoadBackup(file, aside, quiet)) return std::nullopt;
   return compare::TextsOf(aside);
 }

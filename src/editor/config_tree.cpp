@@ -44,6 +44,10 @@ std::string_view LastSegment(std::string_view path) {
   return colon == std::string_view::npos ? path : path.substr(colon + 1);
 }
 
+// The strip index of a node's image, kept on the node so the image can be
+// drawn again when the palette changes.
+constexpr int kImageIndexRole = Qt::UserRole + 1;
+
 // Every row as high as a row with an image, whether it has one or not.
 class TImageRowDelegate : public QStyledItemDelegate {
  public:
@@ -57,7 +61,7 @@ class TImageRowDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TConfigTree::TConfigTree(QTreeWidget& view) : QObject(&view), view_(view), imageList3_(LoadImageList3()) {
+TConfigTree::TConfigTree(QTreeWidget& view) : QObject(&view), view_(view), imageList3_(LoadImageList3(view.palette())) {
   view_.setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_.setRootIsDecorated(true);
   view_.setIconSize(QSize(kTreeIconSize, kTreeIconSize));
@@ -75,9 +79,14 @@ TConfigTree::TConfigTree(QTreeWidget& view) : QObject(&view), view_(view), image
           [this](QTreeWidgetItem* current, QTreeWidgetItem*) { CurrentNodeChanged(current); });
   connect(&view_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { TreeView1Click(item); });
   view_.viewport()->installEventFilter(this);
+  view_.installEventFilter(this);
 }
 
 bool TConfigTree::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &view_) {
+    if (event->type() == QEvent::PaletteChange) RedrawImages();
+    return QObject::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::MouseButtonPress) currentChangedSincePress_ = false;
   if (event->type() == QEvent::ToolTip) {
     // Only a caption the view cuts off gets a tooltip: the whole caption.
@@ -133,6 +142,15 @@ void TConfigTree::SetCurrentNodeSilently(QTreeWidgetItem* node) {
 void TConfigTree::SetImage(QTreeWidgetItem* item, int iconIndex) const {
   if (iconIndex < 0 || static_cast<std::size_t>(iconIndex) >= imageList3_.size()) return;
   item->setIcon(0, imageList3_[static_cast<std::size_t>(iconIndex)]);
+  item->setData(0, kImageIndexRole, iconIndex);
+}
+
+void TConfigTree::RedrawImages() {
+  imageList3_ = LoadImageList3(view_.palette());
+  for (QTreeWidgetItemIterator it(&view_); *it != nullptr; ++it) {
+    const QVariant index = (*it)->data(0, kImageIndexRole);
+    if (index.isValid()) SetImage(*it, index.toInt());
+  }
 }
 
 void TConfigTree::Clear() {

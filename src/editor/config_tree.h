@@ -84,6 +84,8 @@ class TConfigTree : public QObject {
   void TreeView1Click(QTreeWidgetItem* item);
   void ShowNode(QTreeWidgetItem* item);
   void SetImage(QTreeWidgetItem* item, int iconIndex) const;
+  // The images drawn again for the view's palette, on every node that has one.
+  void RedrawImages();
   bool CaptionIsCut(const QTreeWidgetItem& item) const;
   // Whether `item` or a node below it holds the filter; hides the others.
   bool FilterBranch(QTreeWidgetItem* item);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPalette>
 #include <vector>
 
 namespace zkv::editor {
@@ -11,6 +12,9 @@ namespace zkv::editor {
 inline constexpr int kTreeIconSize = 24;
 
 // One icon per image of the strip, in strip order (a node's cat_iconindex).
-std::vector<QIcon> LoadImageList3();
+// The strip is drawn for a light background (and written as it is into
+// project files); on a palette whose base is dark the icons are lightened,
+// their hues kept, so their dark outlines and strokes stay readable.
+std::vector<QIcon> LoadImageList3(const QPalette& palette);
 
 }  // namespace zkv::editor

@@ -8,14 +8,18 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "app/device_list_export.h"
 #include "app/main_window.h"
+#include "../common/temp_folder.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
@@ -61,9 +65,6 @@ TEST(DeviceListExport, TabTextKeepsOneLinePerRow) {
 class DeviceListWindowTest : public ::testing::Test {
  protected:
   DeviceListWindowTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-devices-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
     fs::create_directories(root / "app");
     TWindowSettings settings;
     settings.appDir = root / "app";
@@ -81,8 +82,6 @@ class DeviceListWindowTest : public ::testing::Test {
   }
   ~DeviceListWindowTest() override {
     window.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
   QStringList Column(int column) const {
     QStringList texts;
@@ -95,11 +94,53 @@ class DeviceListWindowTest : public ::testing::Test {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   }
 
-  fs::path root;
+  zkv::test::TTempFolder folder;
+  const fs::path root = folder.Path();
   test::TRecordingPrompts prompts;
   std::unique_ptr<Tfmain> window;
   QTreeWidget* list = nullptr;
 };
+
+TEST_F(DeviceListWindowTest, AWiderWindowGivesItsRoomToTheHostColumn) {
+  auto widths = [this] {
+    std::vector<int> all;
+    for (int column = 0; column < list->columnCount(); ++column) all.push_back(list->columnWidth(column));
+    return all;
+  };
+  auto total = [](const std::vector<int>& all) { return std::accumulate(all.begin(), all.end(), 0); };
+  auto resizeTo = [this](int width) {
+    window->resize(width, window->height());
+    QApplication::processEvents();
+  };
+  resizeTo(770);
+  const std::vector<int> atDefault = widths();
+  // The MAC addresses need more than their default width: the host names
+  // gave it up. (Without devices, see the window's start.)
+  EXPECT_GT(atDefault[1], 100);
+  EXPECT_EQ(atDefault[0], 130);
+  EXPECT_LT(atDefault[3], 130);
+  const int spare = list->viewport()->width() - total(atDefault);
+  EXPECT_EQ(spare, 0);
+
+  resizeTo(1200);
+  const std::vector<int> wide = widths();
+  EXPECT_EQ(list->viewport()->width() - total(wide), 16) << "the columns fill the list but for a scrollbar's width";
+  EXPECT_EQ(wide[3] - atDefault[3], 1200 - 770 - (16 - spare)) << "the extra width goes to the host names";
+  for (int column : {0, 1, 2, 4, 5}) EXPECT_EQ(wide[column], atDefault[column]) << column;
+
+  resizeTo(770);
+  EXPECT_EQ(widths(), atDefault);
+
+  // A long firmware version shows whole; the host names give the room back,
+  // down to a width that still shows a few letters.
+  window->AddDevice({"ZKV-D", "00:00:00:00:00:04", "10.0.0.4", "delta", "4", std::string(40, '9'), false});
+  const std::vector<int> fitted = widths();
+  EXPECT_GT(fitted[5], atDefault[5] + 100);
+  EXPECT_EQ(fitted[3], std::max(70, atDefault[3] + spare - (fitted[5] - atDefault[5])));
+  resizeTo(1200);
+  EXPECT_EQ(list->viewport()->width() - total(widths()), 16);
+  EXPECT_EQ(widths()[5], fitted[5]);
+}
 
 TEST_F(DeviceListWindowTest, AHeaderClickSortsAndEachRowStillNamesItsDevice) {
   EXPECT_EQ(Column(0), (QStringList{"ZKV-B", "ZKV-C", "ZKV-A"})) << "in the order they answered";

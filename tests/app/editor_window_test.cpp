@@ -14,8 +14,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -25,6 +23,7 @@
 #include "editor/config_tree.h"
 #include "editor/param_panel.h"
 #include "../protocol/protocol_test_util.h"
+#include "demo_window.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
@@ -32,45 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class EditorWindowTest : public ::testing::Test {
+class EditorWindowTest : public ::testing::Test, protected test::TDemoWindow {
  protected:
   EditorWindowTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() /
-           ("zkv-editor-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
-    fs::create_directories(root / "app");
-    fs::create_directories(root / "demo");
-    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
-      fs::copy_file(entry.path(), root / "demo" / entry.path().filename());
-    }
-    TWindowSettings settings;
-    settings.appDir = root / "app";
-    settings.workingFolder = root;
-    settings.port = 0;
-    settings.prompts = &prompts;
-    window = std::make_unique<Tfmain>(settings);
-    window->show();
-    prompts.folders = {QString::fromStdString((root / "demo").string())};
-    Find<QAction>("LoadFilesMnItm")->trigger();
     tree = Find<QTreeWidget>("TreeView1");
     tree->expandAll();
   }
-  ~EditorWindowTest() override {
-    window.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    return window->findChild<T*>(QString::fromUtf8(name));
-  }
   QLineEdit* Edit(const char* name) const {
     return Find<QScrollArea>("ScrollBox1")->widget()->findChild<QLineEdit*>(QString::fromUtf8(name));
   }
@@ -85,9 +52,6 @@ class EditorWindowTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
-  fs::path root;
-  test::TRecordingPrompts prompts;
-  std::unique_ptr<Tfmain> window;
   QTreeWidget* tree = nullptr;
 };
 
@@ -196,11 +160,7 @@ TEST_F(EditorWindowTest, TheQuestionSpeaksTheChosenLanguage) {
   fs::create_directories(root / "app" / "lang");
   fs::copy_file(fs::path(ZKV_SOURCE_DIR) / "lang/English.lng", root / "app" / "lang" / "English.lng");
   window.reset();
-  TWindowSettings settings;
-  settings.appDir = root / "app";
-  settings.port = 0;
-  settings.prompts = &prompts;
-  window = std::make_unique<Tfmain>(settings);
+  window = std::make_unique<Tfmain>(test::TestWindowSettings(root / "app", {}, prompts));
   window->ApplyLanguageFile("English");
   prompts.folders = {QString::fromStdString((root / "demo").string())};
   Find<QAction>("LoadFilesMnItm")->trigger();
@@ -256,7 +216,7 @@ TEST_F(EditorWindowTest, TheDemoIsWalkedEditedAppliedAndSavedAsFiles) {
 
   // The files as their author wrote them, with the one changed line.
   for (const char* name : {"network.yaml", "services.yaml", "system.yaml"}) {
-    std::string expected = ReadFile(root / "demo" / name);
+    std::string expected = test::ReadFile(root / "demo" / name);
     if (std::string(name) == "network.yaml") {
       // eth0's, the only mtu of 1500.
       const std::string from = "    gateway: 192.168.10.1\n    mtu: 1500\n";
@@ -265,7 +225,7 @@ TEST_F(EditorWindowTest, TheDemoIsWalkedEditedAppliedAndSavedAsFiles) {
       ASSERT_EQ(expected.find(from, at + 1), std::string::npos);
       expected.replace(at + from.size() - 5, 4, "1400");
     }
-    EXPECT_EQ(ReadFile(target / name), expected) << name;
+    EXPECT_EQ(test::ReadFile(target / name), expected) << name;
   }
 }
 
@@ -293,7 +253,7 @@ TEST_F(EditorWindowTest, ABlockValueIsEditedInItsFrameAndSavedAsABlock) {
     if (file->FileName() == "system.yaml") system = file.get();
   }
   ASSERT_NE(system, nullptr);
-  std::string expected = ReadFile(root / "demo" / "system.yaml");
+  std::string expected = test::ReadFile(root / "demo" / "system.yaml");
   const std::size_t at = expected.find("cabinet 7.\n");
   ASSERT_NE(at, std::string::npos);
   expected.replace(at + 8, 1, "8");

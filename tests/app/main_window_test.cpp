@@ -30,6 +30,7 @@
 #include "app/save_conf_form.h"
 #include "protocol/package_writer.h"
 #include "../protocol/protocol_test_util.h"
+#include "demo_window.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
@@ -40,16 +41,11 @@ namespace fs = std::filesystem;
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
     fs::create_directories(root / "app");
     fs::create_directories(root / "work");
   }
   ~MainWindowTest() override {
     window.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 
   Tfmain& Open() {
@@ -69,12 +65,9 @@ class MainWindowTest : public ::testing::Test {
 
   // The shipped demo configuration, copied so that loads can change it.
   fs::path DemoFolder() const {
-    const fs::path folder = root / "demo";
-    fs::create_directories(folder);
-    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
-      if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), folder / entry.path().filename());
-    }
-    return folder;
+    const fs::path demo = root / "demo";
+    test::CopyDemo(demo, true);
+    return demo;
   }
 
   QStringList TopLevelCaptions() const {
@@ -104,7 +97,8 @@ class MainWindowTest : public ::testing::Test {
     return out;
   }
 
-  fs::path root;
+  zkv::test::TTempFolder folder;
+  const fs::path root = folder.Path();
   test::TRecordingPrompts prompts;
   std::unique_ptr<Tfmain> window;
 };

@@ -24,6 +24,7 @@
 #include "app/save_conf_form.h"
 #include "editor/param_panel.h"
 #include "model/debug_log.h"
+#include "loaded_window.h"
 #include "recording_prompts.h"
 #include "validation/script_host.h"
 
@@ -86,44 +87,19 @@ const char* const kConfig =
     "    ip: 10.0.0.13\n"
     "    mtu: 9000\n";
 
-class ObjectCommandsTest : public ::testing::Test {
+class ObjectCommandsTest : public ::testing::Test, protected test::TLoadedWindow {
  protected:
-  ObjectCommandsTest() {
-    fs::create_directories(folder.Path() / "app");
-    fs::create_directories(folder.Path() / "conf");
-    folder.Write("conf/configurator.yaml", kRules);
-    folder.Write("conf/network.yaml", kConfig);
-    TWindowSettings settings;
-    settings.appDir = folder.Path() / "app";
-    settings.workingFolder = folder.Path() / "app";
-    settings.port = 0;
-    settings.prompts = &prompts;
-    window = std::make_unique<Tfmain>(settings);
-    editList = std::make_unique<TFeditList>(window.get());
-    window->SetDialogs(editList.get(), nullptr);
+  ObjectCommandsTest() : TLoadedWindow(kRules, kConfig) {
     window->SetPopup([this](QMenu& menu) {
       menuItems.clear();
       for (QAction* action : menu.actions()) {
         menuItems.push_back(action->text().toStdString() + "=" + action->objectName().toStdString());
       }
     });
-    prompts.folders = {QString::fromStdString((folder.Path() / "conf").string())};
-    window->findChild<QAction*>("LoadFilesMnItm")->trigger();
     InstallDebugLogSink([this](std::string_view line) { log.emplace_back(line); });
   }
-  ~ObjectCommandsTest() override {
-    InstallDebugLogSink(nullptr);
-    editList.reset();
-    window.reset();
-  }
+  ~ObjectCommandsTest() override { InstallDebugLogSink(nullptr); }
 
-  QTreeWidget* Tree() const { return window->findChild<QTreeWidget*>("TreeView1"); }
-  // Makes the tree node with this caption current, as a click does.
-  void Select(const QString& caption) {
-    const auto found = Tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1) << caption.toStdString();
-    Tree()->setCurrentItem(found.front());
-  }
   Strings Paths() const {
     Strings paths;
     for (const TText& path : window->Configuration().Files().front()->PathList()) paths.push_back(path.str());
@@ -142,10 +118,6 @@ class ObjectCommandsTest : public ::testing::Test {
     Settle();
   }
 
-  zkv::test::TTempFolder folder;
-  test::TRecordingPrompts prompts;
-  std::unique_ptr<Tfmain> window;
-  std::unique_ptr<TFeditList> editList;
   Strings menuItems;
   Strings log;
 };
@@ -407,38 +379,12 @@ TEST(DemoObjects, AddAVlanThroughTheListEditor) {
 
 // The window's own debug log, without a sink of the test's: what scripts,
 // the script host and the object commands write reaches Memo1.
-class WindowDebugLogTest : public ::testing::Test {
+class WindowDebugLogTest : public ::testing::Test, protected test::TLoadedWindow {
  protected:
-  WindowDebugLogTest() {
-    fs::create_directories(folder.Path() / "app");
-    fs::create_directories(folder.Path() / "conf");
-    folder.Write("app/options.conf", "[Interface]\nDebugIsOn=1\n");
-    folder.Write("conf/configurator.yaml", kRules);
-    folder.Write("conf/network.yaml", kConfig);
-    TWindowSettings settings;
-    settings.appDir = folder.Path() / "app";
-    settings.workingFolder = folder.Path() / "app";
-    settings.port = 0;
-    settings.prompts = &prompts;
-    window = std::make_unique<Tfmain>(settings);
-    editList = std::make_unique<TFeditList>(window.get());
-    window->SetDialogs(editList.get(), nullptr);
-    window->SetPopup([](QMenu&) {});
-    prompts.folders = {QString::fromStdString((folder.Path() / "conf").string())};
-    window->findChild<QAction*>("LoadFilesMnItm")->trigger();
-  }
-  ~WindowDebugLogTest() override {
-    editList.reset();
-    window.reset();
-  }
+  WindowDebugLogTest() : TLoadedWindow(kRules, kConfig, "[Interface]\nDebugIsOn=1\n") {}
   QStringList LogLines() const {
     return window->findChild<QPlainTextEdit*>("Memo1")->toPlainText().split(QLatin1Char('\n'));
   }
-
-  zkv::test::TTempFolder folder;
-  test::TRecordingPrompts prompts;
-  std::unique_ptr<Tfmain> window;
-  std::unique_ptr<TFeditList> editList;
 };
 
 TEST_F(WindowDebugLogTest, ScriptsAndObjectCommandsWriteIntoTheWindowsLog) {

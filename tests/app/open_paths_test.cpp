@@ -14,6 +14,7 @@
 #include "app/recent_files.h"
 #include "protocol/package_writer.h"
 #include "../protocol/protocol_test_util.h"
+#include "demo_window.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
@@ -51,14 +52,8 @@ TEST(RecentFiles, KeepsTheNewestFirstEachOnceAndAtMostTen) {
 class OpenPathsTest : public ::testing::Test {
  protected:
   OpenPathsTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-open-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
     fs::create_directories(root / "app");
-    fs::create_directories(root / "demo");
-    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
-      if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), root / "demo" / entry.path().filename());
-    }
+    test::CopyDemo(root / "demo", true);
     project = root / "site.quilm";
     TConfigurationSet set;
     zkv::test::TRecordingView quiet;
@@ -68,8 +63,6 @@ class OpenPathsTest : public ::testing::Test {
   }
   ~OpenPathsTest() override {
     window.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
   void Open() {
     window.reset();
@@ -90,7 +83,8 @@ class OpenPathsTest : public ::testing::Test {
     return texts;
   }
 
-  fs::path root;
+  zkv::test::TTempFolder folder;
+  const fs::path root = folder.Path();
   fs::path project;
   test::TRecordingPrompts prompts;
   std::unique_ptr<Tfmain> window;

@@ -22,6 +22,7 @@
 #include "compare/backup_store.h"
 #include "protocol/configuration_set.h"
 #include "../protocol/protocol_test_util.h"
+#include "demo_window.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
@@ -44,13 +45,7 @@ struct TShownForm {
 class SendReviewTest : public ::testing::Test {
  protected:
   SendReviewTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-review-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
-    fs::create_directories(root / "demo");
-    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
-      fs::copy_file(entry.path(), root / "demo" / entry.path().filename());
-    }
+    test::CopyDemo(root / "demo");
     EXPECT_FALSE(set.LoadFolder(root / "demo", view));
     deviceSide = compare::TextsOf(set);
     texts = ReadWindowTexts(TIniFile());
@@ -68,11 +63,6 @@ class SendReviewTest : public ::testing::Test {
       shown = seen;
     };
   }
-  ~SendReviewTest() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-
   TYAMLFile& File(const char* name) { return *set.Files()[static_cast<std::size_t>(set.FindFileIndex(name))]; }
 
   std::optional<compare::TConfigurationTexts> Run(const fs::path& backups) {
@@ -91,7 +81,8 @@ class SendReviewTest : public ::testing::Test {
     return compare::TBackupStore(settings).List(kMac).size();
   }
 
-  fs::path root;
+  zkv::test::TTempFolder folder;
+  const fs::path root = folder.Path();
   zkv::test::TRecordingView view;
   TConfigurationSet set;
   compare::TConfigurationTexts deviceSide;

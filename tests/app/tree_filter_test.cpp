@@ -8,46 +8,22 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/main_window.h"
 #include "editor/config_tree.h"
+#include "demo_window.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
 namespace {
 
-namespace fs = std::filesystem;
-
-class TreeFilterTest : public ::testing::Test {
+class TreeFilterTest : public ::testing::Test, protected test::TDemoWindow {
  protected:
   TreeFilterTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-filter-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
-    fs::create_directories(root / "app");
-    fs::create_directories(root / "demo");
-    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
-      fs::copy_file(entry.path(), root / "demo" / entry.path().filename());
-    }
-    TWindowSettings settings;
-    settings.appDir = root / "app";
-    settings.workingFolder = root;
-    settings.port = 0;
-    settings.prompts = &prompts;
-    window = std::make_unique<Tfmain>(settings);
-    window->show();
-    prompts.folders = {QString::fromStdString((root / "demo").string())};
-    window->findChild<QAction*>(QStringLiteral("LoadFilesMnItm"))->trigger();
-    tree = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
-    filter = window->findChild<QLineEdit*>(QStringLiteral("TreeFilterEdit"));
-  }
-  ~TreeFilterTest() override {
-    window.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    tree = Find<QTreeWidget>("TreeView1");
+    filter = Find<QLineEdit>("TreeFilterEdit");
   }
   QTreeWidgetItem* Node(const char* path) const {
     const editor::TCatTreeMap* entry = window->Tree().FindMapByPath(path);
@@ -70,9 +46,6 @@ class TreeFilterTest : public ::testing::Test {
     QTest::keyClick(filter, Qt::Key_Return);
   }
 
-  fs::path root;
-  test::TRecordingPrompts prompts;
-  std::unique_ptr<Tfmain> window;
   QTreeWidget* tree = nullptr;
   QLineEdit* filter = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "app/main_window.h"
 #include "app/rename_frame.h"
 #include "editor/param_panel.h"
+#include "loaded_window.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
@@ -69,38 +70,12 @@ const char* const kConfig =
     "  - host: b\r\n"
     "    port: 2\r\n";
 
-class UndoTest : public ::testing::Test {
+class UndoTest : public ::testing::Test, protected test::TLoadedWindow {
  protected:
-  UndoTest() {
-    fs::create_directories(folder.Path() / "app");
-    fs::create_directories(folder.Path() / "conf");
-    folder.Write("conf/configurator.yaml", kRules);
-    folder.Write("conf/network.yaml", kConfig);
-    TWindowSettings settings;
-    settings.appDir = folder.Path() / "app";
-    settings.workingFolder = folder.Path() / "app";
-    settings.port = 0;
-    settings.prompts = &prompts;
-    window = std::make_unique<Tfmain>(settings);
-    editList = std::make_unique<TFeditList>(window.get());
-    window->SetDialogs(editList.get(), nullptr);
-    window->SetPopup([](QMenu&) {});
-    Load();
-  }
-  ~UndoTest() override {
-    editList.reset();
-    window.reset();
-  }
+  UndoTest() : TLoadedWindow(kRules, kConfig) {}
 
-  void Load() {
-    prompts.folders = {QString::fromStdString((folder.Path() / "conf").string())};
-    window->findChild<QAction*>("LoadFilesMnItm")->trigger();
-  }
-  QTreeWidget* Tree() const { return window->findChild<QTreeWidget*>("TreeView1"); }
   void Select(const QString& caption) {
-    const auto found = Tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1) << caption.toStdString();
-    Tree()->setCurrentItem(found.front());
+    TLoadedWindow::Select(caption);
     // The rows of the node shown before go once the event loop runs.
     Settle();
   }
@@ -145,10 +120,6 @@ class UndoTest : public ::testing::Test {
     Settle();
   }
 
-  zkv::test::TTempFolder folder;
-  test::TRecordingPrompts prompts;
-  std::unique_ptr<Tfmain> window;
-  std::unique_ptr<TFeditList> editList;
 };
 
 TEST_F(UndoTest, UndoGivesBackTheLoadedBytesAndRedoTheEditedOnes) {

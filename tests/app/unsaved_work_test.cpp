@@ -17,9 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -28,6 +26,7 @@
 #include "editor/config_tree.h"
 #include "protocol/package_writer.h"
 #include "../protocol/protocol_test_util.h"
+#include "demo_window.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
@@ -35,43 +34,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Public: the cases below reach the fixture through a reference.
 class UnsavedWorkTest : public ::testing::Test {
  public:
   UnsavedWorkTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-unsaved-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
     fs::create_directories(root / "app");
-    for (const char* copy : {"demo", "other"}) {
-      fs::create_directories(root / copy);
-      for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
-        if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), root / copy / entry.path().filename());
-      }
-    }
+    for (const char* copy : {"demo", "other"}) test::CopyDemo(root / copy, true);
     Open();
   }
   ~UnsavedWorkTest() override {
     saveForm.reset();
     window.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 
   void Open() {
     saveForm.reset();
     window.reset();
-    TWindowSettings settings;
-    settings.appDir = root / "app";
-    settings.workingFolder = root;
-    settings.port = 0;
-    settings.prompts = &prompts;
-    window = std::make_unique<Tfmain>(settings);
+    window = std::make_unique<Tfmain>(test::TestWindowSettings(root / "app", root, prompts));
     saveForm = std::make_unique<TSaveConfForm>(window->Configuration(), window->Prompts(), window.get());
     window->SetDialogs(nullptr, saveForm.get());
     window->show();
@@ -109,16 +88,17 @@ class UnsavedWorkTest : public ::testing::Test {
     ASSERT_EQ(window->Configuration().Files()[0]->GetValue("interfaces:eth0:mtu"), mtu);
   }
   std::string Mtu() const { return window->Configuration().Files()[0]->GetValue("interfaces:eth0:mtu").str(); }
-  // The save dialog, answered once it is open: YAML files into `folder`.
-  void AnswerSaveDialog(const fs::path& folder, bool ok) {
-    QTimer::singleShot(0, saveForm.get(), [this, folder, ok] {
+  // The save dialog, answered once it is open: YAML files into `target`.
+  void AnswerSaveDialog(const fs::path& target, bool ok) {
+    QTimer::singleShot(0, saveForm.get(), [this, target, ok] {
       saveForm->findChild<QRadioButton*>("rbAsFiles")->setChecked(true);
-      saveForm->findChild<QLineEdit*>("PathEdit")->setText(QString::fromStdString(folder.string()));
+      saveForm->findChild<QLineEdit*>("PathEdit")->setText(QString::fromStdString(target.string()));
       saveForm->findChild<QPushButton*>(ok ? "OKbtn" : "CancelBtn")->click();
     });
   }
 
-  fs::path root;
+  zkv::test::TTempFolder folder;
+  const fs::path root = folder.Path();
   test::TRecordingPrompts prompts;
   std::unique_ptr<Tfmain> window;
   std::unique_ptr<TSaveConfForm> saveForm;
@@ -220,7 +200,7 @@ TEST_F(UnsavedWorkTest, TheExitQuestionSavesDiscardsOrStays) {
   AnswerSaveDialog(root / "saved", true);
   Find<QPushButton>("clsbtn")->click();
   EXPECT_FALSE(window->isVisible());
-  EXPECT_NE(ReadFile(root / "saved" / "network.yaml").find("mtu: 1400"), std::string::npos);
+  EXPECT_NE(test::ReadFile(root / "saved" / "network.yaml").find("mtu: 1400"), std::string::npos);
 
   // Discard: closes at once, nothing written.
   Open();
@@ -229,7 +209,7 @@ TEST_F(UnsavedWorkTest, TheExitQuestionSavesDiscardsOrStays) {
   prompts.unsavedAnswers = {TUnsavedWorkAnswer::Discard};
   Find<QPushButton>("clsbtn")->click();
   EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(ReadFile(root / "demo" / "network.yaml").find("mtu: 1300"), std::string::npos);
+  EXPECT_EQ(test::ReadFile(root / "demo" / "network.yaml").find("mtu: 1300"), std::string::npos);
 }
 
 TEST_F(UnsavedWorkTest, ALoadOrCloseAsksBeforeDroppingChangesAndTheCaptionNamesWhatIsLoaded) {

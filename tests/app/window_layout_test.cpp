@@ -25,6 +25,7 @@
 #include "app/rename_frame.h"
 #include "editor/param_panel.h"
 #include "editor/config_tree.h"
+#include "demo_window.h"
 #include "recording_prompts.h"
 
 namespace zkv::app {
@@ -35,20 +36,12 @@ namespace fs = std::filesystem;
 class WindowLayoutTest : public ::testing::Test {
  protected:
   WindowLayoutTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-layout-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
     fs::create_directories(root / "app" / "lang");
     fs::copy_file(fs::path(ZKV_SOURCE_DIR) / "lang/English.lng", root / "app" / "lang" / "English.lng");
-    fs::create_directories(root / "demo");
-    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
-      if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), root / "demo" / entry.path().filename());
-    }
+    test::CopyDemo(root / "demo", true);
   }
   ~WindowLayoutTest() override {
     window.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 
   // `userSettings` empty: the user's own settings file.
@@ -86,7 +79,8 @@ class WindowLayoutTest : public ::testing::Test {
     return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
   }
 
-  fs::path root;
+  zkv::test::TTempFolder folder;
+  const fs::path root = folder.Path();
   test::TRecordingPrompts prompts;
   std::unique_ptr<Tfmain> window;
 };
@@ -243,12 +237,12 @@ TEST_F(WindowLayoutTest, TheFramesHaveATitleAndLeaveTheDeviceListHeaderVisible) 
 }
 
 TEST_F(WindowLayoutTest, TheUserSettingsLiveInTheUsersConfigurationFolder) {
-  const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
-  ASSERT_FALSE(folder.isEmpty()) << "the test main points the user's folder at a temporary one";
+  const QString userFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
+  ASSERT_FALSE(userFolder.isEmpty()) << "the test main points the user's folder at a temporary one";
   Tfmain& w = Open({});
   w.resize(900, 600);
   ASSERT_TRUE(w.close());
-  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/zkv-configurator/zkv-configurator.conf")));
+  EXPECT_TRUE(QFile::exists(userFolder + QStringLiteral("/zkv-configurator/zkv-configurator.conf")));
   EXPECT_EQ(Open({}).size(), QSize(900, 600));
 }
 

@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,15 +15,13 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../app/recording_prompts.h"
-#include "../netns/netns_test_util.h"
+#include "../app/demo_window.h"
+#include "devsim_window.h"
 #include "app/main_window.h"
 #include "compare/backup_store.h"
 #include "compare/text_diff.h"
@@ -35,24 +32,9 @@ namespace zkv::app {
 namespace {
 
 namespace fs = std::filesystem;
-using netns::TChildProcess;
+using test::WaitFor;
 
 constexpr compare::TMacAddress kMac = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
-
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // What the change set form showed while it was open, and what the window
 // held then.
@@ -62,18 +44,9 @@ struct TShownChangeSet {
   compare::TConfigurationTexts held;
 };
 
-class WindowBackupNetnsTest : public ::testing::Test {
+class WindowBackupNetnsTest : public ::testing::Test, protected test::TDevsimWindow {
  protected:
-  WindowBackupNetnsTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-backup-netns-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
-    device = root / "device";
-    backups = root / "backups";
-    fs::create_directories(device);
-    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
-      fs::copy_file(entry.path(), device / entry.path().filename());
-    }
+  WindowBackupNetnsTest() : TDevsimWindow(false) {
     std::ofstream(root / "options.conf") << "[Backups]\nFolder=" << backups.string() << "\nKeep=10\n";
     prompts.whileChangeSetShown = [this](TChangeSetForm& form) {
       TShownChangeSet seen;
@@ -86,31 +59,8 @@ class WindowBackupNetnsTest : public ::testing::Test {
       shown.push_back(seen);
     };
   }
-  ~WindowBackupNetnsTest() override {
-    window.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-
-  std::unique_ptr<TChildProcess> StartDevice() {
-    return netns::StartDevices({"--config", device.string(), "--sender", "127.0.0.1"});
-  }
-
-  Tfmain& Open() {
-    TWindowSettings settings;
-    settings.appDir = root;
-    settings.workingFolder = root;
-    settings.prompts = &prompts;
-    window = std::make_unique<Tfmain>(settings);
-    window->show();
-    EXPECT_TRUE(window->Reader().WaitUntilListening(std::chrono::seconds(5)));
-    return *window;
-  }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    return window->findChild<T*>(QString::fromUtf8(name));
-  }
+  // Before what the prompts' recorder writes into goes.
+  ~WindowBackupNetnsTest() override { window.reset(); }
 
   void DiscoverAndDownload() {
     QTreeWidget* list = Find<QTreeWidget>("ListView1");
@@ -120,16 +70,6 @@ class WindowBackupNetnsTest : public ::testing::Test {
     Find<QAction>("ConfigRecvFilesMnItm")->trigger();
     ASSERT_TRUE(WaitFor([&] { return window->Exchange().DownloadStage() == protocol::TDownloadStage::Loaded; }))
         << prompts.messages.join('\n').toStdString();
-  }
-
-  void ApplyMtu(const char* value) {
-    const editor::TCatTreeMap* entry = window->Tree().FindMapByPath("interfaces:eth0");
-    ASSERT_NE(entry, nullptr);
-    Find<QTreeWidget>("TreeView1")->setCurrentItem(entry->TreeNode);
-    auto* mtu = Find<QScrollArea>("ScrollBox1")->widget()->findChild<QLineEdit*>(QStringLiteral("mtu"));
-    ASSERT_NE(mtu, nullptr);
-    mtu->setText(QString::fromUtf8(value));
-    Find<QPushButton>("BitBtn5")->click();
   }
 
   std::string Mtu() const {
@@ -145,16 +85,12 @@ class WindowBackupNetnsTest : public ::testing::Test {
 
   std::map<std::string, std::string> DeviceFiles() const {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(device)) files[entry.path().filename()] = ReadFile(entry.path());
+    for (const auto& entry : fs::directory_iterator(device)) files[entry.path().filename()] = test::ReadFile(entry.path());
     return files;
   }
 
-  fs::path root;
-  fs::path device;
-  fs::path backups;
-  test::TRecordingPrompts prompts;
+  fs::path backups = root / "backups";
   std::vector<TShownChangeSet> shown;
-  std::unique_ptr<Tfmain> window;
 };
 
 TEST_F(WindowBackupNetnsTest, ADownloadIsKeptOnceAndIsWhatTheDeviceHas) {
@@ -178,9 +114,9 @@ TEST_F(WindowBackupNetnsTest, ADownloadIsKeptOnceAndIsWhatTheDeviceHas) {
   DiscoverAndDownload();
   ASSERT_TRUE(w.DeviceSide());
   for (const compare::TFileText& file : w.DeviceSide()->files) {
-    EXPECT_EQ(file.bytes, ReadFile(device / file.name)) << file.name;
+    EXPECT_EQ(file.bytes, test::ReadFile(device / file.name)) << file.name;
   }
-  EXPECT_EQ(w.DeviceSide()->rules, ReadFile(device / "configurator.yaml"));
+  EXPECT_EQ(w.DeviceSide()->rules, test::ReadFile(device / "configurator.yaml"));
   std::vector<compare::TBackupEntry> kept1 = Backups();
   ASSERT_EQ(kept1.size(), 1u);
   EXPECT_EQ(kept1.front().kind, compare::TBackupKind::Downloaded);

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,15 +24,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../app/recording_prompts.h"
-#include "../netns/netns_test_util.h"
+#include "../app/demo_window.h"
+#include "devsim_window.h"
 #include "app/busy_indicator.h"
 #include "app/main_window.h"
 #include "editor/config_tree.h"
@@ -42,19 +39,9 @@ namespace zkv::app {
 namespace {
 
 namespace fs = std::filesystem;
-using netns::TChildProcess;
+using test::WaitFor;
 
 constexpr const char* kDevice = "ZKV-LM-D_mac-02:00:00:00:00:01";
-
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
 
 // The window, with every status panel it shows written down: stages pass
 // faster than a test could look at the label.
@@ -74,47 +61,11 @@ class TRecordingWindow : public Tfmain {
   std::vector<protocol::TStatusPanel> shown;
 };
 
-class WindowNetnsTest : public ::testing::Test {
+class WindowNetnsTest : public ::testing::Test, protected test::TDevsimWindow {
  protected:
-  WindowNetnsTest() {
-    static int counter = 0;
-    root = fs::temp_directory_path() / ("zkv-window-netns-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root);
-    device = root / "device";
-    fs::create_directories(device);
-    for (const auto& entry : fs::directory_iterator(fs::path(ZKV_SOURCE_DIR) / "examples/demo")) {
-      if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), device / entry.path().filename());
-    }
-    std::ofstream(device / "commands.txt") << "Show uptime\tuptime\n";
-  }
-  ~WindowNetnsTest() override {
-    window.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+  WindowNetnsTest() : TDevsimWindow(true) { std::ofstream(device / "commands.txt") << "Show uptime\tuptime\n"; }
 
-  std::unique_ptr<TChildProcess> StartDevice(std::vector<std::string> options = {}) {
-    options.insert(options.end(), {"--config", device.string(), "--sender", "127.0.0.1"});
-    return netns::StartDevices(options);
-  }
-
-  TRecordingWindow& Open() {
-    TWindowSettings settings;
-    settings.appDir = root;
-    settings.workingFolder = root;
-    settings.prompts = &prompts;
-    window = std::make_unique<TRecordingWindow>(settings);
-    window->show();
-    // Answers that come before the receiving thread listens are lost.
-    EXPECT_TRUE(window->Reader().WaitUntilListening(std::chrono::seconds(5)));
-    return *window;
-  }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    return window->findChild<T*>(QString::fromUtf8(name));
-  }
-  QTreeWidget* List() const { return Find<QTreeWidget>("ListView1"); }
+  TRecordingWindow& Open() { return TDevsimWindow::Open<TRecordingWindow>(); }
 
   // Discover, then double-click the one device and wait for its package.
   void DiscoverAndDownload() {
@@ -128,11 +79,6 @@ class WindowNetnsTest : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return window->Exchange().DownloadStage() == protocol::TDownloadStage::Loaded; }))
         << prompts.messages.join('\n').toStdString();
   }
-
-  fs::path root;
-  fs::path device;
-  test::TRecordingPrompts prompts;
-  std::unique_ptr<TRecordingWindow> window;
 };
 
 TEST_F(WindowNetnsTest, DiscoverDownloadLoginAndApplyShowEveryStage) {
@@ -240,29 +186,18 @@ TEST_F(WindowNetnsTest, ADownloadWaitedForCanBeCancelled) {
   EXPECT_FALSE(Find<QPushButton>("savebtn")->isEnabled());
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The engineer's check: download, change one value, apply, Save and Apply;
 // the device's files then differ from what it sent in exactly that line.
 TEST_F(WindowNetnsTest, SaveAndApplyChangesOnlyTheEditedLineOnTheDevice) {
   SKIP_OUTSIDE_NAMESPACE();
-  const std::string before = ReadFile(device / "network.yaml");
-  const std::string services = ReadFile(device / "services.yaml");
-  const std::string system = ReadFile(device / "system.yaml");
+  const std::string before = test::ReadFile(device / "network.yaml");
+  const std::string services = test::ReadFile(device / "services.yaml");
+  const std::string system = test::ReadFile(device / "system.yaml");
   auto sim = StartDevice();
   TRecordingWindow& w = Open();
   DiscoverAndDownload();
 
-  const editor::TCatTreeMap* entry = w.Tree().FindMapByPath("interfaces:eth0");
-  ASSERT_NE(entry, nullptr);
-  Find<QTreeWidget>("TreeView1")->setCurrentItem(entry->TreeNode);
-  auto* mtu = Find<QScrollArea>("ScrollBox1")->widget()->findChild<QLineEdit*>(QStringLiteral("mtu"));
-  ASSERT_NE(mtu, nullptr);
-  mtu->setText(QStringLiteral("1400"));
-  Find<QPushButton>("BitBtn5")->click();
+  ASSERT_NO_FATAL_FAILURE(ApplyMtu("1400"));
   Find<QPushButton>("savebtn")->click();
   ASSERT_TRUE(WaitFor([&] { return w.Exchange().ApplyStage() == protocol::TApplyStage::Applied; }))
       << prompts.messages.join('\n').toStdString();
@@ -272,9 +207,9 @@ TEST_F(WindowNetnsTest, SaveAndApplyChangesOnlyTheEditedLineOnTheDevice) {
   const std::size_t at = expected.find(from);
   ASSERT_NE(at, std::string::npos);
   expected.replace(at + from.size() - 5, 4, "1400");
-  EXPECT_EQ(ReadFile(device / "network.yaml"), expected);
-  EXPECT_EQ(ReadFile(device / "services.yaml"), services);
-  EXPECT_EQ(ReadFile(device / "system.yaml"), system);
+  EXPECT_EQ(test::ReadFile(device / "network.yaml"), expected);
+  EXPECT_EQ(test::ReadFile(device / "services.yaml"), services);
+  EXPECT_EQ(test::ReadFile(device / "system.yaml"), system);
 }
 
 TEST_F(WindowNetnsTest, AFailedServiceIsShownInRedUntilAcknowledged) {
@@ -303,13 +238,7 @@ TEST_F(WindowNetnsTest, AConfirmedApplyIsToldAndTheDevicesConfigurationOffered) 
   auto sim = StartDevice({"--reboot", "--reboot-ms", "300"});
   TRecordingWindow& w = Open();
   DiscoverAndDownload();
-  const editor::TCatTreeMap* entry = w.Tree().FindMapByPath("interfaces:eth0");
-  ASSERT_NE(entry, nullptr);
-  Find<QTreeWidget>("TreeView1")->setCurrentItem(entry->TreeNode);
-  auto* mtu = Find<QScrollArea>("ScrollBox1")->widget()->findChild<QLineEdit*>(QStringLiteral("mtu"));
-  ASSERT_NE(mtu, nullptr);
-  mtu->setText(QStringLiteral("1400"));
-  Find<QPushButton>("BitBtn5")->click();
+  ASSERT_NO_FATAL_FAILURE(ApplyMtu("1400"));
 
   prompts.downloadAgainAnswers = {true};
   // What the window says while it asks: a Yes starts the download at once,
@@ -435,11 +364,6 @@ TEST_F(WindowNetnsTest, EachDeviceCommandOfTheMenuIsSentOnce) {
   }
 }
 
-std::string ReadDeviceFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The editor's helpers the tests below share.
 class WindowWorkNetnsTest : public WindowNetnsTest {
  protected:
@@ -450,12 +374,6 @@ class WindowWorkNetnsTest : public WindowNetnsTest {
     window->ListView1DblClick(List()->topLevelItem(row));
     ASSERT_TRUE(WaitFor([&] { return window->Exchange().DownloadStage() == protocol::TDownloadStage::Loaded; }))
         << prompts.messages.join('\n').toStdString();
-  }
-  QLineEdit* ShowMtu() {
-    const editor::TCatTreeMap* entry = window->Tree().FindMapByPath("interfaces:eth0");
-    if (entry == nullptr) return nullptr;
-    Find<QTreeWidget>("TreeView1")->setCurrentItem(entry->TreeNode);
-    return Find<QScrollArea>("ScrollBox1")->widget()->findChild<QLineEdit*>(QStringLiteral("mtu"));
   }
   // A device record as a device answers a discovery.
   void ListDevice(const std::string& mac) {
@@ -527,7 +445,7 @@ TEST_F(WindowWorkNetnsTest, NothingReplacesTheConfigurationUnderTheLoginBoxAndAL
     if (entry.path().extension() == ".yaml") fs::copy_file(entry.path(), root / "other" / entry.path().filename());
   }
   auto sim = StartDevice({"--auth", "admin:" + (root / "password").string(), "--verbose"});
-  const std::string deviceFile = ReadDeviceFile(device / "network.yaml");
+  const std::string deviceFile = test::ReadFile(device / "network.yaml");
   TRecordingWindow& w = Open();
 
   struct Case {
@@ -569,7 +487,7 @@ TEST_F(WindowWorkNetnsTest, NothingReplacesTheConfigurationUnderTheLoginBoxAndAL
     }
     QTest::qWait(300);
     EXPECT_EQ(sim->Err().find("%SetNetworkParams%"), std::string::npos) << sim->Err();
-    EXPECT_EQ(ReadDeviceFile(device / "network.yaml"), deviceFile);
+    EXPECT_EQ(test::ReadFile(device / "network.yaml"), deviceFile);
   }
 }
 
@@ -592,7 +510,7 @@ TEST_F(WindowWorkNetnsTest, ExitWithUnsentChangesOffersToSendThem) {
   EXPECT_TRUE(w.isVisible());
   ASSERT_TRUE(WaitFor([&] { return w.Exchange().ApplyStage() == protocol::TApplyStage::Applied; }))
       << prompts.messages.join('\n').toStdString();
-  EXPECT_NE(ReadDeviceFile(device / "network.yaml").find("mtu: 1400"), std::string::npos);
+  EXPECT_NE(test::ReadFile(device / "network.yaml").find("mtu: 1400"), std::string::npos);
 
   // Applied: nothing is left to lose.
   Find<QPushButton>("clsbtn")->click();

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <string>
@@ -195,6 +198,60 @@ TEST_F(ConfigTreeTest, ListItemIdsSkipWhatIsNoNumber) {
   EXPECT_EQ(ListItemIds("12x;;7"), (std::vector<std::int32_t>{7}));
   EXPECT_EQ(ListItemIds("99999999999;5;"), (std::vector<std::int32_t>{5}));
   EXPECT_TRUE(ListItemIds("").empty());
+}
+
+// The share of an icon's outline (its opaque pixels beside a transparent one
+// or the image's edge) that stands out from the tree's base colour by at
+// least a fifth of the grey scale: what tells the icon's shape on that base.
+double OutlineStandingOut(const QIcon& icon, const QColor& base) {
+  const QImage image = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  auto opaque = [&image](int x, int y) {
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qAlpha(image.pixel(x, y)) >= 128;
+  };
+  int outline = 0;
+  int standing = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (!opaque(x, y) || (opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) && opaque(x, y + 1))) continue;
+      ++outline;
+      if (std::abs(qGray(image.pixel(x, y)) - qGray(base.rgb())) >= 51) ++standing;
+    }
+  }
+  return outline == 0 ? 0.0 : static_cast<double>(standing) / outline;
+}
+
+QPalette DarkTreePalette() {
+  QPalette dark(QColor(45, 47, 52), QColor(45, 47, 52));
+  dark.setColor(QPalette::Base, QColor(30, 32, 36));
+  dark.setColor(QPalette::Text, QColor(226, 228, 232));
+  return dark;
+}
+
+// The strip as drawn has dark outlines (the rack units, the clock, the
+// sheet) that vanish on a dark base; lightened, every outline shows.
+TEST_F(ConfigTreeTest, TreeImagesStandOutFromALightOrDarkBase) {
+  const QPalette light(QColor(239, 239, 239), QColor(239, 239, 239));
+  ASSERT_GT(light.color(QPalette::Base).lightness(), 200);
+  for (const auto& [name, palette] : {std::pair{"light", light}, std::pair{"dark", DarkTreePalette()}}) {
+    const std::vector<QIcon> icons = LoadImageList3(palette);
+    ASSERT_EQ(icons.size(), 10u) << name;
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+      EXPECT_GE(OutlineStandingOut(icons[i], palette.color(QPalette::Base)), 0.9) << name << " palette, image " << i;
+    }
+  }
+}
+
+TEST_F(ConfigTreeTest, TreeImagesAreDrawnAgainForANewPalette) {
+  const std::string rules = "net.yaml:\n  a:\n    cat_iconindex: 3\n";
+  tree.BuildTree(Load("net.yaml", "a:\n  x:\n    k: 1\n", rules));
+  auto image = [](const QIcon& icon) { return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); };
+  const QTreeWidgetItem* a = view.topLevelItem(0);
+  const QImage before = image(a->icon(0));
+  view.setPalette(DarkTreePalette());
+  EXPECT_NE(image(a->icon(0)), before);
+  EXPECT_EQ(image(a->icon(0)), image(LoadImageList3(DarkTreePalette())[3]));
+  EXPECT_EQ(image(a->icon(0)), image(tree.ImageList3()[3]));
+  EXPECT_TRUE(a->child(0)->icon(0).isNull());  // no image asked for, none drawn
 }
 
 TEST_F(ConfigTreeTest, IconsComeFromImageList3DrawnAt24Pixels) {
