@@ -92,9 +92,10 @@ class TShotPrompts : public zkv::app::TDialogPrompts {
     return false;
   }
   // The applied state is pictured when the offer to download comes: the
-  // status panel says what the device confirmed. No download follows.
-  bool AskDownloadAgain(QWidget* parent, const QString& title, const QString& text) override {
-    if (scenario != QStringLiteral("applied")) return TDialogPrompts::AskDownloadAgain(parent, title, text);
+  // status panel says what the device confirmed. No download follows, and
+  // no other scenario shows the box: nobody would answer it.
+  bool AskDownloadAgain(QWidget* parent, const QString& /*title*/, const QString& /*text*/) override {
+    if (scenario != QStringLiteral("applied")) return false;
     QTest::qWait(300);
     saved = parent->window()->grab().save(file);
     return false;
