@@ -38,7 +38,9 @@ using TLoadToSend = std::function<bool(TNetworkSession& session)>;
 // Runs the whole send: applied only when the device reports the
 // configuration applied, changed after a dry run that got to the change set,
 // unchanged when skipUnchanged found nothing to send; the reason is the last
-// error printed (the device's status text for a failed apply).
-TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load);
+// error printed (the device's status text for a failed apply). `found`: the
+// device as a discovery already listed it, else it is looked for.
+TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load,
+                         const protocol::TDeviceRow* found = nullptr);
 
 }  // namespace zkv::cli
