@@ -58,6 +58,10 @@ TSendOutcome SendAndFollow(TNetworkSession& session, const TSendOptions& options
   auto start = std::chrono::steady_clock::now();
   exchange.SaveAndApply();
   if (exchange.ApplyStage() == protocol::TApplyStage::AwaitingLogin) {
+    if (!options.askOnTerminal && (options.login.empty() || options.passwordFile.empty())) {
+      PrintError("the device asks for a login: --login and --password-file give it");
+      return failed;
+    }
     const std::optional<std::string> login =
         options.login.empty() ? AskTerminal("Login: ", false) : std::optional<std::string>(options.login);
     if (!login) return failed;

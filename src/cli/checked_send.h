@@ -26,6 +26,9 @@ struct TSendOptions {
   // A configuration whose bytes the device already has is not sent (push
   // without --always): automation may run the same push every day.
   bool skipUnchanged = false;
+  // False in a worker of push --all: a login the options do not give is a
+  // failure, not a question on a terminal that several workers share.
+  bool askOnTerminal = true;
 };
 
 // The device options and everything TSendOptions holds.
