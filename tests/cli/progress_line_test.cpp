@@ -1,0 +1,45 @@
+// The bulk commands' progress line: drawn in place only where it was asked
+// for, cleared before a report line so the two never share a line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/progress_line.h"
+
+namespace zkv::cli {
+namespace {
+
+TEST(ProgressLineTest, OffATerminalNothingIsDrawnAndReportLinesStayPlain) {
+  std::ostringstream terminal;
+  std::ostringstream out;
+  {
+    TProgressLine progress(2, false, terminal);
+    progress.Count(false);
+    progress.Print(out, "a\tsaved");
+    progress.Count(true);
+    progress.Print(out, "b\tfailed");
+    EXPECT_EQ(progress.Done(), 2u);
+    EXPECT_EQ(progress.Failed(), 1u);
+  }
+  EXPECT_EQ(terminal.str(), "");
+  EXPECT_EQ(out.str(), "a\tsaved\nb\tfailed\n");
+}
+
+TEST(ProgressLineTest, OnATerminalTheLineIsRedrawnInPlaceAndClearedAtTheEnd) {
+  std::ostringstream stream;  // standard output and error on one terminal
+  {
+    TProgressLine progress(3, true, stream);
+    progress.Count(true);
+    progress.Print(stream, "a\tfailed");
+  }
+  EXPECT_EQ(stream.str(),
+            "\r0/3 done, 0 failed\x1b[K"
+            "\r1/3 done, 1 failed\x1b[K"
+            "\r\x1b[K"
+            "a\tfailed\n"
+            "\r1/3 done, 1 failed\x1b[K"
+            "\r\x1b[K");
+}
+
+}  // namespace
+}  // namespace zkv::cli
