@@ -45,7 +45,7 @@ cp examples/demo/*.yaml "$work/devices/"
 "$devsim" --count "$devices" --config "$work/devices" --folder-per-device --sender 127.0.0.1 --verbose \
   >"$work/sim.out" 2>"$work/sim.log" &
 sim=$!
-for _ in $(seq 200); do grep -q listening "$work/sim.out" && break; sleep 0.05; done
+for _ in $(seq 200); do grep -qs listening "$work/sim.out" && break; sleep 0.05; done
 grep -q listening "$work/sim.out" || fail "zkv-devsim did not start"
 echo "$devices simulated devices, $(nproc) CPU(s)"
 

@@ -9,15 +9,11 @@ TProgressLine::TProgressLine(std::size_t total, bool shown, std::ostream& termin
   Draw();
 }
 
-void TProgressLine::Print(std::ostream& out, const std::string& line) {
-  Clear();
-  out << line << std::endl;
-  Draw();
-}
-
-void TProgressLine::Count(bool failed) {
+void TProgressLine::Report(std::ostream& out, const std::string& line, bool failed) {
   ++done_;
   if (failed) ++failed_;
+  Clear();
+  out << line << std::endl;
   Draw();
 }
 

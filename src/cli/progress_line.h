@@ -17,10 +17,9 @@ class TProgressLine {
   TProgressLine(const TProgressLine&) = delete;
   TProgressLine& operator=(const TProgressLine&) = delete;
 
-  // Prints `line` on `out` (with its line end) above the progress line.
-  void Print(std::ostream& out, const std::string& line);
-  // One more device done; `failed` when it did not end well.
-  void Count(bool failed);
+  // One more device done (`failed` when it did not end well): its `line` on
+  // `out` (with its line end), above the progress line.
+  void Report(std::ostream& out, const std::string& line, bool failed);
   // Removes the line, e.g. before the summary.
   void Clear();
 

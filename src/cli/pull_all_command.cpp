@@ -71,8 +71,8 @@ int RunPullAll(const TDeviceOptions& device, const TFleetOptions& fleet, const s
 
   TProgressLine progress(found->rows.size(), StandardErrorIsTerminal(), std::cerr);
   const auto report = [&progress](const protocol::TDeviceRow& row, std::string_view result, const std::string& text) {
-    progress.Count(result != kSaved);
-    progress.Print(std::cout, EscapeControls(row.Identifier()) + '\t' + std::string(result) + '\t' + EscapeControls(text));
+    progress.Report(std::cout, EscapeControls(row.Identifier()) + '\t' + std::string(result) + '\t' + EscapeControls(text),
+                    result != kSaved);
   };
   // Folder names are settled before any worker starts: two devices never share one.
   std::vector<protocol::TDeviceRow> rows;

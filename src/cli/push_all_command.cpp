@@ -173,9 +173,10 @@ int RunPushAll(const TSendOptions& send, const TFleetOptions& fleet, const std::
   const auto report = [&](std::size_t index, const TSendOutcome& outcome) {
     const TFleetFolder& entry = (*folders)[index];
     reports[index] = {DeviceOf(entry), entry.folder.string(), outcome};
-    progress.Count(ExitCode(outcome.result) != 0);
-    progress.Print(lines, EscapeControls(entry.folder.string()) + '\t' + std::string(ResultWord(outcome.result)) +
-                              '\t' + EscapeControls(outcome.reason));
+    progress.Report(lines,
+                    EscapeControls(entry.folder.string()) + '\t' + std::string(ResultWord(outcome.result)) + '\t' +
+                        EscapeControls(outcome.reason),
+                    ExitCode(outcome.result) != 0);
   };
   std::vector<std::size_t> toSend;
   for (std::size_t i = 0; i < folders->size(); ++i) {

@@ -14,10 +14,8 @@ TEST(ProgressLineTest, OffATerminalNothingIsDrawnAndReportLinesStayPlain) {
   std::ostringstream out;
   {
     TProgressLine progress(2, false, terminal);
-    progress.Count(false);
-    progress.Print(out, "a\tsaved");
-    progress.Count(true);
-    progress.Print(out, "b\tfailed");
+    progress.Report(out, "a\tsaved", false);
+    progress.Report(out, "b\tfailed", true);
     EXPECT_EQ(progress.Done(), 2u);
     EXPECT_EQ(progress.Failed(), 1u);
   }
@@ -29,12 +27,10 @@ TEST(ProgressLineTest, OnATerminalTheLineIsRedrawnInPlaceAndClearedAtTheEnd) {
   std::ostringstream stream;  // standard output and error on one terminal
   {
     TProgressLine progress(3, true, stream);
-    progress.Count(true);
-    progress.Print(stream, "a\tfailed");
+    progress.Report(stream, "a\tfailed", true);
   }
   EXPECT_EQ(stream.str(),
             "\r0/3 done, 0 failed\x1b[K"
-            "\r1/3 done, 1 failed\x1b[K"
             "\r\x1b[K"
             "a\tfailed\n"
             "\r1/3 done, 1 failed\x1b[K"

@@ -240,6 +240,26 @@ TEST_F(FleetNetnsTest, PushAllSendsOnlyWhatChangedAndReportsEveryFolder) {
   EXPECT_NE(again.out.find("4 device folder(s): 3 failed, 1 unchanged"), std::string::npos) << again.out;
 }
 
+// Packages of several workers cross on the wire at once: each reaches its own device.
+TEST_F(FleetNetnsTest, EveryDeviceGetsItsOwnEditWhenAllAreSentAtOnce) {
+  SKIP_OUTSIDE_NAMESPACE();
+  constexpr int kDevices = 8;
+  auto sim = StartFleet(kDevices);
+  const fs::path fleet = root / "fleet";
+  ASSERT_EQ(PullAll(fleet).exitCode, 0);
+  for (int i = 1; i <= kDevices; ++i) {
+    const fs::path file = fleet / FolderOf(i) / "network.yaml";
+    WriteFile(file, Replace(ReadFile(file), "mtu: 1500", "mtu: " + std::to_string(9000 + i)));
+  }
+  const TRunResult push = Cli({"push", "--all", fleet.string(), "--jobs", "8", "--json"});
+  EXPECT_EQ(push.exitCode, 0) << push.err;
+  for (const auto& [folder, result] : Results(push)) EXPECT_EQ(result.first, "applied") << folder << ": " << result.second;
+  for (int i = 1; i <= kDevices; ++i) {
+    EXPECT_NE(ReadFile(DeviceFolder(i) / "network.yaml").find("mtu: " + std::to_string(9000 + i)), std::string::npos)
+        << "device " << i;
+  }
+}
+
 TEST_F(FleetNetnsTest, PushAllGivesTheDevicesStatusTextAndSendsAnywayWithAlways) {
   SKIP_OUTSIDE_NAMESPACE();
   auto sim = StartFleet(2, {"--fail-service"});

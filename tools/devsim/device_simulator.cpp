@@ -108,14 +108,19 @@ void TDeviceSimulator::ReceiveConfiguration(const std::string& tool, const TSimu
   const TDeviceFolder* folder = FolderOf(device);
   std::optional<std::vector<TReceivedFile>> files;
   std::string error = "no package";
+  // Several tools may send from one address at once (the bulk commands'
+  // workers): their requests and packages are handed back, not lost.
+  std::vector<protocol::TReceivedMessage> passedOver;
   const auto deadline = TClock::now() + options_.packageWait;
   while (!files && reader_ != nullptr && folder != nullptr) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
     if (left.count() <= 0) break;
-    const protocol::TReceivedMessage message = reader_->ReadDataMessage(left, sourceAddress);
+    protocol::TReceivedMessage message = reader_->ReadDataMessage(left, sourceAddress);
     if (message.body.empty()) break;
     files = folder->ReadPackage(message.body, device.Identity(), error);
+    if (!files) passedOver.push_back(std::move(message));
   }
+  if (reader_ != nullptr) reader_->ReturnUnread(std::move(passedOver));
   if (options_.login && login != options_.login->first + "%" + options_.login->second) {
     Trace("login refused");
     Answer(prefix + "AuthError");
