@@ -50,10 +50,9 @@ TDeviceFolderRecord RecordOf(const protocol::TDeviceRow& row, std::chrono::syste
 }
 
 std::optional<std::string> WriteDeviceRecord(const fs::path& folder, const TDeviceFolderRecord& record) {
-  const nlohmann::ordered_json doc = {{"identifier", record.identifier}, {"mac", record.mac},
-                                      {"ip", record.ip},                 {"host", record.host},
-                                      {"hw", record.hardware},           {"fw", record.firmware},
-                                      {"time", record.time}};
+  const nlohmann::ordered_json doc = {
+      {"identifier", record.identifier}, {"mac", record.mac},     {"ip", record.ip},    {"host", record.host},
+      {"hw", record.hardware},           {"fw", record.firmware}, {"time", record.time}};
   const fs::path path = folder / kDeviceRecordFile;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';

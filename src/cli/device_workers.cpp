@@ -36,9 +36,8 @@ class TInstanceIds {
   std::string Draw(const std::vector<TWorker>& running) {
     for (int attempt = 0; attempt < 10000; ++attempt) {
       std::string id = protocol::DrawInstanceId();
-      const bool busy = taken_.contains(id) || std::any_of(running.begin(), running.end(), [&id](const TWorker& w) {
-                          return w.instanceId == id;
-                        });
+      const bool busy = taken_.contains(id) || std::any_of(running.begin(), running.end(),
+                                                           [&id](const TWorker& w) { return w.instanceId == id; });
       if (busy || (attempt < 2000 && used_.contains(id))) continue;
       used_.insert(id);
       return id;

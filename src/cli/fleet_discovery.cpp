@@ -45,8 +45,7 @@ std::optional<TFleetDiscovery> DiscoverFleet(
     seen = listed;
     return enough(Matching(session.Dispatcher().Devices(), match));
   });
-  return TFleetDiscovery{Matching(session.Dispatcher().Devices(), match),
-                         session.Dispatcher().InstanceId()};
+  return TFleetDiscovery{Matching(session.Dispatcher().Devices(), match), session.Dispatcher().InstanceId()};
 }
 
 }  // namespace zkv::cli

@@ -65,13 +65,15 @@ int RunPullAll(const TDeviceOptions& device, const TFleetOptions& fleet, const s
   const std::optional<TFleetDiscovery> found = DiscoverFleet(device, fleet.DiscoverTime(), fleet.match);
   if (!found) return 1;
   if (found->rows.empty()) {
-    PrintError(fleet.match.empty() ? "no device answered" : "no device answered whose name or MAC holds " + fleet.match);
+    PrintError(fleet.match.empty() ? "no device answered"
+                                   : "no device answered whose name or MAC holds " + fleet.match);
     return 1;
   }
 
   TProgressLine progress(found->rows.size(), StandardErrorIsTerminal(), std::cerr);
   const auto report = [&progress](const protocol::TDeviceRow& row, std::string_view result, const std::string& text) {
-    progress.Report(std::cout, EscapeControls(row.Identifier()) + '\t' + std::string(result) + '\t' + EscapeControls(text),
+    progress.Report(std::cout,
+                    EscapeControls(row.Identifier()) + '\t' + std::string(result) + '\t' + EscapeControls(text),
                     result != kSaved);
   };
   // Folder names are settled before any worker starts: two devices never share one.
@@ -99,7 +101,8 @@ int RunPullAll(const TDeviceOptions& device, const TFleetOptions& fleet, const s
       [&](std::size_t index, const std::optional<std::string>& result, const std::string& failure) {
         if (!result) return report(rows[index], "failed", failure);
         const std::size_t lineEnd = result->find('\n');
-        report(rows[index], result->substr(0, lineEnd), lineEnd == std::string::npos ? "" : result->substr(lineEnd + 1));
+        report(rows[index], result->substr(0, lineEnd),
+               lineEnd == std::string::npos ? "" : result->substr(lineEnd + 1));
       });
 
   progress.Clear();

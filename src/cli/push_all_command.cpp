@@ -130,7 +130,8 @@ TSendOutcome ParseOutcome(const std::string& text) {
   const std::size_t lineEnd = text.find('\n');
   const std::string word = text.substr(0, lineEnd);
   const std::string reason = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd + 1);
-  for (TSendResult result : {TSendResult::Unchanged, TSendResult::Applied, TSendResult::Changed, TSendResult::Refused}) {
+  for (TSendResult result :
+       {TSendResult::Unchanged, TSendResult::Applied, TSendResult::Changed, TSendResult::Refused}) {
     if (word == ResultWord(result)) return {result, reason};
   }
   return {TSendResult::Failed, reason.empty() ? std::string("failed") : reason};
@@ -201,7 +202,8 @@ int RunPushAll(const TSendOptions& send, const TFleetOptions& fleet, const std::
   std::map<std::string_view, std::size_t> counts;
   for (const TPushReport& entry : reports) ++counts[ResultWord(entry.outcome.result)];
   std::string summary;
-  for (const auto& [word, count] : counts) summary += (summary.empty() ? "" : ", ") + std::to_string(count) + " " + std::string(word);
+  for (const auto& [word, count] : counts)
+    summary += (summary.empty() ? "" : ", ") + std::to_string(count) + " " + std::string(word);
   lines << folders->size() << " device folder(s): " << summary << std::endl;
   if (json) std::cout << PushReportJson(reports) << std::endl;
   return progress.Failed() == 0 ? 0 : 1;

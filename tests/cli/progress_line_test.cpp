@@ -1,10 +1,10 @@
 // The bulk commands' progress line: drawn in place only where it was asked
 // for, cleared before a report line so the two never share a line.
+#include "cli/progress_line.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "cli/progress_line.h"
 
 namespace zkv::cli {
 namespace {

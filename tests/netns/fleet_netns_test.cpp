@@ -4,9 +4,9 @@
 // device folder sent only where something changed, and every folder that
 // cannot be matched to exactly one device reported and left alone.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -64,7 +64,7 @@ class FleetNetnsTest : public ExchangeNetnsTest {
     for (const nlohmann::json& entry : list) {
       EXPECT_EQ(entry.size(), 4u) << entry.dump();
       results[fs::path(entry.value("folder", "")).filename().string()] = {entry.value("result", ""),
-                                                                            entry.value("reason", "")};
+                                                                          entry.value("reason", "")};
     }
     return results;
   }
@@ -136,7 +136,8 @@ TEST_F(FleetNetnsTest, ADeviceThatSendsNothingIsReportedAndNothingIsWrittenForIt
   auto sim = StartFleet(2, {"--no-package"});
   const TRunResult pull = PullAll(root / "fleet", {"--jobs", "2"});
   EXPECT_EQ(pull.exitCode, 1);
-  EXPECT_NE(pull.out.find("ZKV-LM-D_mac-02:00:00:00:00:01\tfailed\tthe device announced its configuration but did not send it"),
+  EXPECT_NE(pull.out.find(
+                "ZKV-LM-D_mac-02:00:00:00:00:01\tfailed\tthe device announced its configuration but did not send it"),
             std::string::npos)
       << pull.out;
   EXPECT_NE(pull.out.find("0 of 2 device(s) saved"), std::string::npos) << pull.out;
@@ -214,8 +215,10 @@ TEST_F(FleetNetnsTest, PushAllSendsOnlyWhatChangedAndReportsEveryFolder) {
       {FolderOf(1), {"unchanged", "the device has this configuration"}},
       {FolderOf(2), {"applied", "configuration applied"}},
       {FolderOf(3), {"refused", "1 validation error(s): nothing sent; --no-validate sends anyway"}},
-      {FolderOf(4), {"failed", "folders ZKV-LM-D_02-00-00-00-00-04, copy-of-4 all claim MAC 02-00-00-00-00-04: none sent"}},
-      {"copy-of-4", {"failed", "folders ZKV-LM-D_02-00-00-00-00-04, copy-of-4 all claim MAC 02-00-00-00-00-04: none sent"}},
+      {FolderOf(4),
+       {"failed", "folders ZKV-LM-D_02-00-00-00-00-04, copy-of-4 all claim MAC 02-00-00-00-00-04: none sent"}},
+      {"copy-of-4",
+       {"failed", "folders ZKV-LM-D_02-00-00-00-00-04, copy-of-4 all claim MAC 02-00-00-00-00-04: none sent"}},
       {"gone", {"failed", "the device 02:00:00:00:00:77 did not answer"}},
       {"no-record", {"failed", "no device.json"}},
       {"not-json", {"failed", "device.json is not valid JSON"}},
@@ -253,7 +256,8 @@ TEST_F(FleetNetnsTest, EveryDeviceGetsItsOwnEditWhenAllAreSentAtOnce) {
   }
   const TRunResult push = Cli({"push", "--all", fleet.string(), "--jobs", "8", "--json"});
   EXPECT_EQ(push.exitCode, 0) << push.err;
-  for (const auto& [folder, result] : Results(push)) EXPECT_EQ(result.first, "applied") << folder << ": " << result.second;
+  for (const auto& [folder, result] : Results(push))
+    EXPECT_EQ(result.first, "applied") << folder << ": " << result.second;
   for (int i = 1; i <= kDevices; ++i) {
     EXPECT_NE(ReadFile(DeviceFolder(i) / "network.yaml").find("mtu: " + std::to_string(9000 + i)), std::string::npos)
         << "device " << i;
