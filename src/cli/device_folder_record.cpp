@@ -3,7 +3,6 @@
 #include <cctype>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "compare/mac_address.h"
@@ -65,9 +64,12 @@ std::optional<std::string> ReadDeviceRecord(const fs::path& folder, TDeviceFolde
   const fs::path path = folder / kDeviceRecordFile;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return "no " + std::string(kDeviceRecordFile);
-  if (fs::file_size(path, ec) > kRecordLimit) return std::string(kDeviceRecordFile) + " is too large";
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > kRecordLimit) return std::string(kDeviceRecordFile) + " is too large or unreadable";
   std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) return std::string(kDeviceRecordFile) + " is not valid JSON";
   if (!doc.is_object()) return std::string(kDeviceRecordFile) + " is not a JSON object";
