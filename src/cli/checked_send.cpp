@@ -58,6 +58,10 @@ TSendOutcome SendAndFollow(TNetworkSession& session, const TSendOptions& options
   auto start = std::chrono::steady_clock::now();
   exchange.SaveAndApply();
   if (exchange.ApplyStage() == protocol::TApplyStage::AwaitingLogin) {
+    if (!options.askOnTerminal && (options.login.empty() || options.passwordFile.empty())) {
+      PrintError("the device asks for a login: --login and --password-file give it");
+      return failed;
+    }
     const std::optional<std::string> login =
         options.login.empty() ? AskTerminal("Login: ", false) : std::optional<std::string>(options.login);
     if (!login) return failed;
@@ -107,15 +111,17 @@ void AddSendOptions(CLI::App& command, TSendOptions& options) {
   command.add_flag("--no-validate", options.noValidate, "Send even when the rules refuse a value");
 }
 
-TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load) {
+TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load, const protocol::TDeviceRow* found) {
   TErrorCapture errors;
   const auto failed = [&errors](TSendResult result = TSendResult::Failed) {
     return TSendOutcome{result, errors.Last().empty() ? std::string("failed") : errors.Last()};
   };
   TScriptHost::Instance().Install();
-  TNetworkSession session(options.device.sender, options.device.verbose);
+  TNetworkSession session(options.device.sender, options.device.verbose, std::cout, options.device.instanceId);
   if (!session.Listen()) return failed();
-  const std::optional<protocol::TDeviceRow> row = session.FindDevice(options.device.device, options.device.Timeout());
+  const std::optional<protocol::TDeviceRow> row =
+      found != nullptr ? std::optional<protocol::TDeviceRow>(*found)
+                       : session.FindDevice(options.device.device, options.device.Timeout());
   // The device's own package first: it proves the device answers, makes it
   // the one the configuration belongs to, and is what the change set starts from.
   if (!row || !session.Download(*row)) return failed();

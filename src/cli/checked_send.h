@@ -26,6 +26,9 @@ struct TSendOptions {
   // A configuration whose bytes the device already has is not sent (push
   // without --always): automation may run the same push every day.
   bool skipUnchanged = false;
+  // False in a worker of push --all: a login the options do not give is a
+  // failure, not a question on a terminal that several workers share.
+  bool askOnTerminal = true;
 };
 
 // The device options and everything TSendOptions holds.
@@ -38,7 +41,9 @@ using TLoadToSend = std::function<bool(TNetworkSession& session)>;
 // Runs the whole send: applied only when the device reports the
 // configuration applied, changed after a dry run that got to the change set,
 // unchanged when skipUnchanged found nothing to send; the reason is the last
-// error printed (the device's status text for a failed apply).
-TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load);
+// error printed (the device's status text for a failed apply). `found`: the
+// device as a discovery already listed it, else it is looked for.
+TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load,
+                         const protocol::TDeviceRow* found = nullptr);
 
 }  // namespace zkv::cli

@@ -16,6 +16,8 @@ struct TDeviceOptions {
   int timeoutMs = 10000;
   bool verbose = false;
   bool timings = false;
+  // Not an option: the bulk commands give each worker its own (see device_workers.h).
+  std::string instanceId;
 
   std::chrono::milliseconds Timeout() const { return std::chrono::milliseconds(timeoutMs); }
 };

@@ -27,9 +27,10 @@ bool SameMac(std::string a, std::string b) {
 
 }  // namespace
 
-TNetworkSession::TNetworkSession(const std::string& senderAddress, bool verbose, std::ostream& progress)
+TNetworkSession::TNetworkSession(const std::string& senderAddress, bool verbose, std::ostream& progress,
+                                 const std::string& instanceId)
     : progress_(progress),
-      transport_(protocol::DrawInstanceId(), senderAddress),
+      transport_(instanceId.empty() ? protocol::DrawInstanceId() : instanceId, senderAddress),
       view_(verbose),
       dispatcher_(transport_.InstanceId(), transport_, view_),
       reader_(dispatcher_, loop_, {.acceptText = protocol::ToolReceiveFilter(transport_)}),

@@ -25,7 +25,9 @@ class TNetworkSession {
  public:
   // Progress lines ("device ... at ...", "configuration loaded: ...") go to
   // `progress`: standard error for a command whose standard output is data.
-  TNetworkSession(const std::string& senderAddress, bool verbose, std::ostream& progress = std::cout);
+  // `instanceId` empty: one drawn at random.
+  TNetworkSession(const std::string& senderAddress, bool verbose, std::ostream& progress = std::cout,
+                  const std::string& instanceId = {});
   // Stops the receiving thread before the exchange, the dispatcher and the views go.
   ~TNetworkSession();
   TNetworkSession(const TNetworkSession&) = delete;

@@ -1,5 +1,6 @@
 // zkv-cli pull DEVICE -o DIR: downloads the device's configuration and saves
-// its files, the rules file with them, into DIR.
+// its files, the rules file with them, into DIR. With --all instead of
+// DEVICE: every device of the segment (fleet_commands.h).
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "cli/cli_loading.h"
 #include "cli/commands.h"
 #include "cli/device_options.h"
+#include "cli/fleet_commands.h"
 #include "cli/network_session.h"
 #include "validation/script_host.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 struct PullOptions {
   TDeviceOptions device;
+  TFleetOptions fleet;
   std::string output;
 };
 
@@ -45,8 +48,18 @@ void RegisterPullCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<PullOptions>();
   CLI::App* command = app.add_subcommand("pull", "Download a device's configuration into a folder");
   AddDeviceOptions(*command, options->device);
+  command->get_option("DEVICE")->required(false);
+  AddFleetOptions(*command, options->fleet);
   command->add_option("-o,--output", options->output, "Folder to save the files in")->required();
-  command->callback([options, &exitCode] { exitCode = RunPull(*options); });
+  command->callback([options, command, &exitCode] {
+    if (options->fleet.all == !options->device.device.empty()) {
+      throw CLI::ValidationError("pull", "give either DEVICE or --all");
+    }
+    if (!options->fleet.all && !FleetOptionsAbsent(*command)) {
+      throw CLI::ValidationError("pull", "--match, --jobs and --discover-ms go with --all");
+    }
+    exitCode = options->fleet.all ? RunPullAll(options->device, options->fleet, options->output) : RunPull(*options);
+  });
 }
 
 }  // namespace zkv::cli

@@ -3,9 +3,9 @@
 // --always sends it anyway, and --json gives automation one result per
 // device on standard output with everything else on standard error.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "exchange_fixture.h"
@@ -113,8 +113,11 @@ TEST_F(IdempotentPushNetnsTest, JsonReportsEachResultAndItsExitCode) {
       {"dry run", {kMac, edited.string(), "--dry-run"}, "changed", "dry run: nothing sent", 0},
       {"always, dry run", {kMac, tool.string(), "--always", "--dry-run"}, "changed", "dry run: nothing sent", 0},
       {"refused", {kMac, refused.string()}, "refused", "1 validation error(s)", 1},
-      {"no such device", {"02:00:00:00:00:77", edited.string(), "--timeout-ms", "300"}, "failed",
-       "device not found: 02:00:00:00:00:77", 1},
+      {"no such device",
+       {"02:00:00:00:00:77", edited.string(), "--timeout-ms", "300"},
+       "failed",
+       "device not found: 02:00:00:00:00:77",
+       1},
       {"no such folder", {kMac, (root / "missing").string()}, "failed", "missing", 1},
       {"applied", {kDevice, edited.string()}, "applied", "configuration applied", 0},
   };

@@ -150,3 +150,27 @@ std::optional<std::string> TDeviceFolder::WriteFiles(const std::vector<TReceived
 }
 
 }  // namespace zkv::devsim
+
+namespace zkv::devsim {
+
+std::optional<TDeviceFolder> OwnCopy(const std::filesystem::path& shared, std::string_view mac, std::string& error) {
+  std::string name = "device-" + std::string(mac);
+  std::replace(name.begin(), name.end(), ':', '-');
+  const std::filesystem::path own = shared / name;
+  std::error_code ec;
+  if (!std::filesystem::exists(own, ec)) {
+    std::filesystem::create_directory(own, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(shared, ec)) {
+      if (ec) break;
+      if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), own / entry.path().filename(), ec);
+      if (ec) break;
+    }
+  }
+  if (ec) {
+    error = "cannot fill " + own.string() + ": " + ec.message();
+    return std::nullopt;
+  }
+  return TDeviceFolder(own);
+}
+
+}  // namespace zkv::devsim

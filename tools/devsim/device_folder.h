@@ -51,4 +51,10 @@ class TDeviceFolder {
   std::filesystem::path folder_;
 };
 
+// The folder of one device among many: `shared`/device-<MAC, '-' between the
+// bytes>, filled with a copy of the files of `shared` when it does not exist
+// yet, so a restarted simulator keeps what was applied. Nothing (and `error`
+// set) when it cannot be made.
+std::optional<TDeviceFolder> OwnCopy(const std::filesystem::path& shared, std::string_view mac, std::string& error);
+
 }  // namespace zkv::devsim

@@ -71,16 +71,22 @@ void TDeviceSimulator::DispatchMessage(const std::string& text, const std::strin
   }
 }
 
+const TDeviceFolder* TDeviceSimulator::FolderOf(const TSimulatedDevice& device) const {
+  if (device.folder) return &*device.folder;
+  return options_.folder ? &*options_.folder : nullptr;
+}
+
 void TDeviceSimulator::SendConfiguration(const std::string& tool, const TSimulatedDevice& device) {
-  if (!options_.folder) return;
+  const TDeviceFolder* folder = FolderOf(device);
+  if (folder == nullptr) return;
   const std::string prefix = tool + "%" + device.Identity() + "%";
-  if (const std::optional<std::string> icons = options_.folder->Icons()) {
+  if (const std::optional<std::string> icons = folder->Icons()) {
     Answer(prefix + "ZKVCatheFile:ICONS:" + std::string(kIconsFileName) + ":Icons:" + std::to_string(icons->size()) +
            "%");
     AnswerData(*icons);
   }
   std::string package;
-  if (auto error = options_.folder->BuildPackage(device.Identity(), tool, options_.extraFiles, package)) {
+  if (auto error = folder->BuildPackage(device.Identity(), tool, options_.extraFiles, package)) {
     Trace("cannot serve: " + *error);
     return;
   }
@@ -99,16 +105,22 @@ void TDeviceSimulator::ReceiveConfiguration(const std::string& tool, const TSimu
   const std::string prefix = tool + "%" + device.Identity() + "%";
   // The package follows the request; other messages from that address
   // (our own answers heard back among them) are passed over.
+  const TDeviceFolder* folder = FolderOf(device);
   std::optional<std::vector<TReceivedFile>> files;
   std::string error = "no package";
+  // Several tools may send from one address at once (the bulk commands'
+  // workers): their requests and packages are handed back, not lost.
+  std::vector<protocol::TReceivedMessage> passedOver;
   const auto deadline = TClock::now() + options_.packageWait;
-  while (!files && reader_ != nullptr && options_.folder) {
+  while (!files && reader_ != nullptr && folder != nullptr) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
     if (left.count() <= 0) break;
-    const protocol::TReceivedMessage message = reader_->ReadDataMessage(left, sourceAddress);
+    protocol::TReceivedMessage message = reader_->ReadDataMessage(left, sourceAddress);
     if (message.body.empty()) break;
-    files = options_.folder->ReadPackage(message.body, device.Identity(), error);
+    files = folder->ReadPackage(message.body, device.Identity(), error);
+    if (!files) passedOver.push_back(std::move(message));
   }
+  if (reader_ != nullptr) reader_->ReturnUnread(std::move(passedOver));
   if (options_.login && login != options_.login->first + "%" + options_.login->second) {
     Trace("login refused");
     Answer(prefix + "AuthError");
@@ -118,12 +130,12 @@ void TDeviceSimulator::ReceiveConfiguration(const std::string& tool, const TSimu
     Trace("configuration not received: " + error);
     return;
   }
-  if (auto writeError = options_.folder->WriteFiles(*files)) {
+  if (auto writeError = folder->WriteFiles(*files)) {
     Trace(*writeError);
     Answer(prefix + "SrvRest%Stat%" + *writeError);
     return;
   }
-  Trace("configuration written: " + std::to_string(files->size()) + " file(s)");
+  Trace("configuration written: " + std::to_string(files->size()) + " file(s) for " + device.Identity());
   if (options_.statusBeforeApply) AnswerGoodStatus(prefix);
   if (options_.readyWithoutReboot) Answer(prefix + "DeviceReadyToWork");
   Answer(prefix + "WaitFORCFGCheckAndAply");

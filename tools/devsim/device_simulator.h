@@ -25,6 +25,8 @@ struct TSimulatedDevice {
   std::string firmware;
   std::string host;
   bool authRequired = false;
+  // Its own configuration; without it, the one TSimulatorOptions::folder all share.
+  std::optional<TDeviceFolder> folder;
 
   std::string Identity() const { return name + "_mac-" + mac; }
   // Field 5 as devices send it.
@@ -84,6 +86,7 @@ class TDeviceSimulator : public protocol::IReceiverSink {
   };
 
   const TSimulatedDevice* FindDevice(const std::string& identity) const;
+  const TDeviceFolder* FolderOf(const TSimulatedDevice& device) const;
   void SendConfiguration(const std::string& tool, const TSimulatedDevice& device);
   void ReceiveConfiguration(const std::string& tool, const TSimulatedDevice& device, const std::string& login,
                             const std::string& sourceAddress);

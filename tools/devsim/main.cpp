@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
   app.add_flag("--ready-without-reboot", options.readyWithoutReboot,
                "Send DeviceReadyToWork with no WaitToReboot before it (then the real outcome)");
   app.add_flag("--stale-status", options.staleStatus, "Send a good service status right after the downloaded package");
+  bool folderPerDevice = false;
+  app.add_flag("--folder-per-device", folderPerDevice,
+               "Each device serves and replaces its own copy of --config, kept in its subfolder device-<MAC>");
   std::vector<std::string> extraNames;
   app.add_option("--extra-file", extraNames, "Serve one more configuration file of this name, whatever it is");
   std::size_t bloatLines = 0;
@@ -108,10 +111,22 @@ int main(int argc, char** argv) {
   options.answerDelay = std::chrono::milliseconds(delayMs);
   options.rebootTime = std::chrono::milliseconds(rebootMs);
 
+  if (folderPerDevice && configFolder.empty()) {
+    std::cerr << "--folder-per-device needs --config\n";
+    return 2;
+  }
   std::vector<devsim::TSimulatedDevice> devices;
   for (int i = 0; i < count; ++i) {
     devices.push_back({name, devsim::FormatMac(*firstMac + static_cast<std::uint64_t>(i)), hardware, firmware, host,
-                       options.login.has_value()});
+                       options.login.has_value(), std::nullopt});
+    if (folderPerDevice) {
+      std::string error;
+      devices.back().folder = devsim::OwnCopy(configFolder, devices.back().mac, error);
+      if (!devices.back().folder) {
+        std::cerr << error << "\n";
+        return 1;
+      }
+    }
   }
   protocol::TUdpSender sender;
   if (dropPercent > 0) {
