@@ -55,6 +55,8 @@ TEST(VethNetnsTest, PullAndPushReachADeviceBehindThePair) {
       std::filesystem::temp_directory_path() / ("zkv-veth-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "device");
+  // The push's backups stay in the test's folder, never in the user's home.
+  ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
   for (const char* name : {"configurator.yaml", "network.yaml", "system.yaml"}) {
     std::filesystem::copy_file(std::filesystem::path(ZKV_SOURCE_DIR) / "examples/demo" / name, root / "device" / name);
   }
