@@ -39,16 +39,21 @@ bool Validate(TConfigurationSet& set) {
     results = compare::ValidateConfiguration(set);
   }
   std::size_t count = 0;
+  std::string first;
   for (const compare::TNodeErrors& node : results) {
     for (const std::string& text : node.errors) {
       std::cout << EscapeControls(node.file) << '\t' << EscapeControls(node.path) << '\t' << EscapeControls(text)
                 << '\n';
+      if (count == 0) first = EscapeControls(node.file) + ' ' + EscapeControls(node.path) + ": " + EscapeControls(text);
       ++count;
     }
   }
   std::cout << std::flush;
   if (count == 0) return true;
-  PrintError(std::to_string(count) + " validation error(s): nothing sent; --no-validate sends anyway");
+  // The first error goes into the reason too: a bulk push reports only the
+  // reason of each device, and the engineer needs to see what to fix.
+  PrintError(std::to_string(count) + " validation error(s), the first: " + first +
+             "; nothing sent, --no-validate sends anyway");
   return false;
 }
 

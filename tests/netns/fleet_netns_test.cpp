@@ -214,7 +214,11 @@ TEST_F(FleetNetnsTest, PushAllSendsOnlyWhatChangedAndReportsEveryFolder) {
   const std::map<std::string, std::pair<std::string, std::string>> expected = {
       {FolderOf(1), {"unchanged", "the device has this configuration"}},
       {FolderOf(2), {"applied", "configuration applied"}},
-      {FolderOf(3), {"refused", "1 validation error(s): nothing sent; --no-validate sends anyway"}},
+      {FolderOf(3),
+       {"refused",
+        "1 validation error(s), the first: network.yaml interfaces:eth0:mtu: Конфигурация network.yaml, параметр "
+        "interfaces:eth0:mtu - значение 99999 вне допустимого диапазона 576..9216; nothing sent, --no-validate sends "
+        "anyway"}},
       {FolderOf(4),
        {"failed", "folders ZKV-LM-D_02-00-00-00-00-04, copy-of-4 all claim MAC 02-00-00-00-00-04: none sent"}},
       {"copy-of-4",
