@@ -12,6 +12,7 @@ packages=(
   libyaml-cpp-dev python3-yaml libdtl-dev
   qt6-base-dev qt6-translations-l10n xvfb xauth fonts-dejavu-core
   desktop-file-utils shared-mime-info
+  dpkg-dev lintian appstream bash-completion
 )
 # Extra packages for one purpose (benchmark peers) are passed as arguments.
 packages+=("$@")
