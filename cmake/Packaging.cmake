@@ -76,12 +76,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# CPack indents the lines after the first and turns an empty one into " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "configurator for ZKV controller devices
- Finds the ZKV controllers on the local network segment, downloads their
- YAML configuration, edits it against each device's rules and sends it back,
- showing first what is about to change and keeping a backup of every send.
- .
- The package holds the window (zkv-configurator), its command-line twin
- for scripts and automation (zkv-cli) and a device simulator for tests and
- demonstrations (zkv-devsim).")
+Finds the ZKV controllers on the local network segment, downloads their
+YAML configuration, edits it against each device's rules and sends it back,
+showing first what is about to change and keeping a backup of every send.
+
+The package holds the window (zkv-configurator), its command-line twin
+for scripts and automation (zkv-cli) and a device simulator for tests and
+demonstrations (zkv-devsim).")
 include(CPack)

@@ -31,7 +31,9 @@ desktop-file-validate packaging/zkv-configurator.desktop
 appstreamcli validate --no-net packaging/zkv-configurator.metainfo.xml >/dev/null
 if command -v lintian >/dev/null; then
   # lintian exits non-zero on errors only (its default --fail-on error).
-  lintian --display-level '>=warning' "$deb"
+  as_root=()
+  if [ "$(id -u)" -eq 0 ]; then as_root=(--allow-root); fi
+  lintian "${as_root[@]}" --display-level '>=warning' "$deb"
 else
   echo "package: lintian is not installed; scripts/install-deps.sh installs it" >&2
   exit 1

@@ -64,7 +64,11 @@ if unshare -n true 2>/dev/null; then
   check "zkv-cli discover --timeout-ms 100 (no device)" prints "" in_private_network /usr/bin/zkv-cli discover --timeout-ms 100
   # shellcheck disable=SC2016
   check "zkv-cli discover lists zkv-devsim" in_private_network sh -c '
-    /usr/bin/zkv-devsim --mac 02:00:00:00:00:07 & simulator=$!
+    log=$(mktemp)
+    /usr/bin/zkv-devsim --mac 02:00:00:00:00:07 >"$log" & simulator=$!
+    # Asked before it listens, the simulator would not answer.
+    for _ in $(seq 50); do grep -q listening "$log" && break; sleep 0.1; done
+    rm -f "$log"
     listed=$(/usr/bin/zkv-cli discover --expect 1 --timeout-ms 3000)
     kill "$simulator"; wait "$simulator" 2>/dev/null
     case $listed in *02:00:00:00:00:07*) exit 0 ;; *) echo "listed: $listed"; exit 1 ;; esac'
