@@ -22,7 +22,8 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 
 # The Debian package: a release build of what it holds, checked by lintian
 # (scripts/package.sh), then installed with apt-get, run and purged again.
-if command -v dpkg-deb >/dev/null && command -v apt-get >/dev/null && command -v lintian >/dev/null; then
+# ZKV_PACKAGE=0 skips it.
+if [ "${ZKV_PACKAGE:-1}" != 0 ] && command -v dpkg-deb >/dev/null && command -v apt-get >/dev/null && command -v lintian >/dev/null; then
   if scripts/package.sh; then
     package_status=0
     tests/package/install_test.sh build/release/zkv-configurator_*_amd64.deb || package_status=$?
