@@ -13,12 +13,14 @@ jobs=$(nproc)
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 # Debian's hardening (fortified functions, stack protector, read-only
-# relocations bound at start); Release keeps its own optimisation level.
-flags=()
+# relocations bound at start), and Debian's -O2 rather than CMake's -O3 for
+# Release: the same optimisation Debian builds its packages with, at about
+# 60 % of the compile time.
+flags=("-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
 if command -v dpkg-buildflags >/dev/null; then
   cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
   cxxflags=$(sed -e 's/\(^\| \)-g\( \|$\)/ /' -e 's/\(^\| \)-O2\( \|$\)/ /' <<<"$cxxflags")
-  flags=("-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS) -Wl,-z,now")
+  flags+=("-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS) -Wl,-z,now")
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_TESTS=OFF "${launcher[@]}" "${flags[@]}" >/dev/null
 # Only what the package holds: the "package" target would build every tool.
