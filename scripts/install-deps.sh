@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n xvfb xauth fonts-dejavu-core
   desktop-file-utils shared-mime-info
   ansible-core
+  dpkg-dev lintian appstream bash-completion
 )
 # Extra packages for one purpose (benchmark peers) are passed as arguments.
 packages+=("$@")

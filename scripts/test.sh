@@ -20,6 +20,20 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 
+# The Debian package: a release build of what it holds, checked by lintian
+# (scripts/package.sh), then installed with apt-get, run and purged again.
+# ZKV_PACKAGE=0 skips it.
+if [ "${ZKV_PACKAGE:-1}" != 0 ] && command -v dpkg-deb >/dev/null && command -v apt-get >/dev/null && command -v lintian >/dev/null; then
+  if scripts/package.sh; then
+    package_status=0
+    tests/package/install_test.sh build/release/zkv-configurator_*_amd64.deb || package_status=$?
+    [ "$package_status" -eq 77 ] && package_status=0
+    [ "$package_status" -eq 0 ] || status=1
+  else
+    echo "package: building or checking the Debian package failed"; status=1
+  fi
+fi
+
 # Fuzzing: every target runs for ZKV_FUZZ_SECONDS (default 20) and must find nothing.
 # A fixed seed makes a run repeatable: a slower machine runs a prefix of
 # what a faster one ran, and a failure shows again with the same seed.

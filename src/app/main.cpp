@@ -4,13 +4,20 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/desktop_palette.h"
 #include "app/edit_list_form.h"
 #include "app/main_window.h"
 #include "app/save_conf_form.h"
+#include "app/version_request.h"
+#include "zkv_version.h"
 
 int main(int argc, char** argv) {
+  if (zkv::app::AsksForVersion(argc, argv)) {
+    std::puts("zkv-configurator " ZKV_VERSION);
+    return 0;
+  }
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZKV Configurator"));

@@ -16,10 +16,11 @@
 #include <ctime>
 #include <utility>
 
-#include "app/desktop_palette.h"
-#include "app/device_list_columns.h"
+#include "app/app_data_folder.h"
 #include "app/backup_options.h"
 #include "app/busy_indicator.h"
+#include "app/desktop_palette.h"
+#include "app/device_list_columns.h"
 #include "app/edit_list_form.h"
 #include "app/ini_file.h"
 #include "app/language.h"
@@ -30,6 +31,7 @@
 #include "app/qt_translations.h"
 #include "app/save_conf_form.h"
 #include "app/toolbar_icons.h"
+#include "zkv_version.h"
 #include "app/user_settings.h"
 #include "app/window_layout.h"
 #include "editor/config_tree.h"
@@ -156,8 +158,11 @@ void Tfmain::FormCreate() {
   TimeoutTimer->setObjectName(QStringLiteral("TimeoutTimer"));
   TimeoutTimer->setSingleShot(true);
 
-  // 1. The program's folder (DrawInstanceId seeds its own generator).
-  if (settings_.appDir.empty()) settings_.appDir = QCoreApplication::applicationDirPath().toStdString();
+  // 1. The program's folder, or the installation's data folder (DrawInstanceId
+  // seeds its own generator).
+  if (settings_.appDir.empty()) {
+    settings_.appDir = FindAppDataFolder(QCoreApplication::applicationDirPath().toStdString());
+  }
   // 2. The instance identifier.
   const std::string instanceId = protocol::DrawInstanceId();
   CreateUndoCommands();

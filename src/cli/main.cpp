@@ -2,11 +2,13 @@
 #include <clocale>
 
 #include "cli/commands.h"
+#include "zkv_version.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "");
   CLI::App app{"ZKV Configurator command line"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "zkv-cli " ZKV_VERSION);
   int exitCode = 0;
   zkv::cli::RegisterDumpCommand(app, exitCode);
   zkv::cli::RegisterGenerateCommand(app, exitCode);

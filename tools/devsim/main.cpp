@@ -13,6 +13,7 @@
 #include "protocol/package_compression.h"
 #include "protocol/event_loop.h"
 #include "protocol/udp_reader.h"
+#include "zkv_version.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void RequestStop(int) { stopRequested = true; }
 int main(int argc, char** argv) {
   using namespace zkv;
   CLI::App app{"Simulated ZKV devices"};
+  app.set_version_flag("--version", "zkv-devsim " ZKV_VERSION);
   std::string name = "ZKV-LM-D";
   std::string mac = "02:00:00:00:00:01";
   std::string hardware = "4100";

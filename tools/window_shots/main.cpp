@@ -48,9 +48,11 @@
 #include "app/change_set_form.h"
 #include "app/edit_list_form.h"
 #include "app/restore_form.h"
+#include "app/version_request.h"
 #include "app/main_window.h"
 #include "editor/config_tree.h"
 #include "editor/param_panel.h"
+#include "zkv_version.h"
 
 namespace {
 
@@ -221,6 +223,10 @@ int EditorScenario(zkv::app::Tfmain& window, const QString& scenario, const QStr
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (zkv::app::AsksForVersion(argc, argv)) {
+    std::puts("zkv-window-shots " ZKV_VERSION);
+    return 0;
+  }
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
   if (args.size() < 3) {
