@@ -14,7 +14,10 @@
 #include <QTreeWidget>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <utility>
+
+#include <unistd.h>
 
 #include "app/app_data_folder.h"
 #include "app/backup_options.h"
@@ -34,6 +37,7 @@
 #include "zkv_version.h"
 #include "app/user_settings.h"
 #include "app/window_layout.h"
+#include "compare/backup_store.h"
 #include "editor/config_tree.h"
 #include "editor/tree_focus_keeper.h"
 #include "editor/param_panel.h"
@@ -480,7 +484,21 @@ void Tfmain::savelogbtnClick() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  if (auto error = SaveDebugLog(settings_.appDir, lines, local)) Prompts().ShowMessage(this, Caption(), Q(*error));
+  std::filesystem::path folder = settings_.appDir;
+  // An installed program's data folder belongs to root: a user's log goes to
+  // the user's data folder, beside the backups.
+  if (::access(folder.c_str(), W_OK) != 0) {
+    folder = compare::TBackupSettings::Defaults().folder.parent_path() / "logs";
+    std::error_code ignored;  // a failure shows as the save's own error below
+    std::filesystem::create_directories(folder, ignored);
+  }
+  if (auto error = SaveDebugLog(folder, lines, local)) {
+    Prompts().ShowMessage(this, Caption(), Q(*error));
+    return;
+  }
+  SetStatusBarText(1, Q(windowTexts_.DebugLogSaved)
+                          .arg(QString::fromStdString((folder / DebugLogFileName(local)).string()))
+                          .toStdString());
 }
 
 void Tfmain::AboutMnItmClick() {

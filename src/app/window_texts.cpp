@@ -76,6 +76,7 @@ const TWindowTextRow kRows[] = {
     {"NothingToSave", "Нечего сохранять: конфигурация не загружена.", &TWindowTexts::NothingToSave},
     {"SavePathMissing", "Ничего не сохранено: укажите путь или выберите его кнопкой \"%1\".",
      &TWindowTexts::SavePathMissing},
+    {"DebugLogSaved", "Журнал сохранён: %1", &TWindowTexts::DebugLogSaved},
     {"Locale", "ru", &TWindowTexts::Locale},
 };
 

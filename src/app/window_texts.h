@@ -87,6 +87,8 @@ struct TWindowTexts {
   // caption of its path button).
   std::string NothingToSave;
   std::string SavePathMissing;
+  // Where the debug log was saved (%1: its path).
+  std::string DebugLogSaved;
   // "ru", "en", ...: Qt's translations for it are loaded ("en" needs none).
   std::string Locale;
 };

@@ -48,9 +48,9 @@ class MainWindowTest : public ::testing::Test {
     window.reset();
   }
 
-  Tfmain& Open() {
+  Tfmain& Open(const fs::path& appDir = {}) {
     TWindowSettings settings;
-    settings.appDir = root / "app";
+    settings.appDir = appDir.empty() ? root / "app" : appDir;
     settings.workingFolder = root / "work";
     settings.port = 0;
     settings.prompts = &prompts;
@@ -302,6 +302,29 @@ TEST_F(MainWindowTest, TheLogIsSavedBesideTheProgramUnderTheMomentsName) {
   std::ifstream in(logs[0], std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "first line\r\nsecond line\r\n");
+}
+
+// Installed, the program's data folder is not the user's to write: the log
+// goes to the user's data folder then, and the status bar says where.
+TEST_F(MainWindowTest, ALogTheProgramsFolderCannotTakeGoesToTheUsersDataFolder) {
+  // Not a folder at all: no write can succeed there, even as root.
+  std::ofstream(root / "file") << "x";
+  Open(root / "file" / "app");
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string before = saved != nullptr ? saved : "";
+  ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+  // No options.conf can be read there, so the log is off: its memo is filled directly.
+  Find<QPlainTextEdit>("Memo1")->appendPlainText(QStringLiteral("a line"));
+  Find<QPushButton>("savelogbtn")->click();
+  if (saved != nullptr) ::setenv("XDG_DATA_HOME", before.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
+  std::vector<fs::path> logs;
+  for (const auto& entry : fs::directory_iterator(root / "data" / "zkv-configurator" / "logs")) logs.push_back(entry.path());
+  ASSERT_EQ(logs.size(), 1u);
+  std::ifstream in(logs[0], std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "a line\r\n");
+  const QString status = Find<QLabel>("StatusBar1Panel1")->text();
+  EXPECT_TRUE(status.contains(QString::fromStdString(logs[0].string()))) << status.toStdString();
 }
 
 TEST_F(MainWindowTest, TheSaveDialogOpensFromTheMenuWithTheCurrentLanguage) {
