@@ -22,16 +22,15 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 
 # The Debian package: a release build of what it holds, checked by lintian
 # (scripts/package.sh), then installed with apt-get, run and purged again.
+# It builds in the background while the fuzz targets build and run: a
+# fuzzer keeps one core busy and leaves the other to the package.
 # ZKV_PACKAGE=0 skips it.
+package_pid=
+package_log=build/package.log
 if [ "${ZKV_PACKAGE:-1}" != 0 ] && command -v dpkg-deb >/dev/null && command -v apt-get >/dev/null && command -v lintian >/dev/null; then
-  if scripts/package.sh; then
-    package_status=0
-    tests/package/install_test.sh build/release/zkv-configurator_*_amd64.deb || package_status=$?
-    [ "$package_status" -eq 77 ] && package_status=0
-    [ "$package_status" -eq 0 ] || status=1
-  else
-    echo "package: building or checking the Debian package failed"; status=1
-  fi
+  mkdir -p build
+  scripts/package.sh >"$package_log" 2>&1 &
+  package_pid=$!
 fi
 
 # Fuzzing: every target runs for ZKV_FUZZ_SECONDS (default 20) and must find nothing.
@@ -59,6 +58,18 @@ if [ "$fuzz_seconds" -gt 0 ]; then
       grep -E '^#[0-9]+.*DONE' "$fbuild/$name.log" | tail -n 1 || true
     fi
   done
+fi
+
+if [ -n "$package_pid" ]; then
+  if wait "$package_pid"; then
+    tail -n 1 "$package_log"
+    package_status=0
+    tests/package/install_test.sh build/release/zkv-configurator_*_amd64.deb || package_status=$?
+    [ "$package_status" -eq 77 ] && package_status=0
+    [ "$package_status" -eq 0 ] || status=1
+  else
+    echo "package: building or checking the Debian package failed"; tail -n 60 "$package_log"; status=1
+  fi
 fi
 
 exit "$status"
