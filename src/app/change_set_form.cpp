@@ -81,6 +81,16 @@ void TChangeSetForm::Show(const compare::TChangeSet& changes, const std::vector<
   ui_->PageControl->setCurrentIndex(0);
 }
 
+// The path as well as the name: two interfaces' "mtu" must not look alike.
+// A key without a visible name is its path's last part, so the path alone says it all.
+QString TChangeSetForm::ParameterText(const compare::TParameterChange& change) {
+  const std::size_t colon = change.path.rfind(':');
+  const std::string_view last =
+      colon == std::string::npos ? std::string_view(change.path) : std::string_view(change.path).substr(colon + 1);
+  if (change.caption.empty() || change.caption == last) return Q(change.path);
+  return Q(change.caption) + QStringLiteral(" (") + Q(change.path) + QLatin1Char(')');
+}
+
 void TChangeSetForm::FillParameters(const compare::TChangeSet& changes) {
   const TDiffColours colours = ColoursFor(ui_->ParamsGrid->palette());
   QTableWidget* grid = ui_->ParamsGrid;
@@ -92,12 +102,11 @@ void TChangeSetForm::FillParameters(const compare::TChangeSet& changes) {
     const QColor colour = change.kind == compare::TChangeKind::Added     ? colours.added
                           : change.kind == compare::TChangeKind::Removed ? colours.removed
                                                                          : colours.changed;
-    const QString cells[] = {Q(change.file), Q(change.caption), Q(change.oldValue), Q(change.newValue)};
+    const QString cells[] = {Q(change.file), ParameterText(change), Q(change.oldValue), Q(change.newValue)};
     for (int column = 0; column < 4; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       item->setForeground(colour);
-      // The colour is not the only sign of the kind, and the path tells
-      // apart two parameters with the same visible name.
+      // The colour is not the only sign of the kind.
       item->setToolTip(KindWord(change.kind) + QStringLiteral(": ") + Q(change.path));
       grid->setItem(row, column, item);
     }

@@ -44,6 +44,7 @@ class TChangeSetForm : public QDialog {
   QPushButton* CancelBtn() const;
 
  private:
+  static QString ParameterText(const compare::TParameterChange& change);
   void FillParameters(const compare::TChangeSet& changes);
   void FillText(const compare::TChangeSet& changes);
   QString KindWord(compare::TChangeKind kind) const;

@@ -99,7 +99,7 @@ TEST_F(SendReviewTest, CancelSendsNothingAndLeavesTheConfigurationAsItWas) {
   prompts.changeSetAnswers = {false};
   EXPECT_FALSE(Run(root / "backups"));
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->cells, (QStringList{"network.yaml", "mtu", "1500", "1400"}));
+  EXPECT_EQ(shown->cells, (QStringList{"network.yaml", "interfaces:eth0:mtu", "1500", "1400"}));
   EXPECT_EQ(shown->summary, QString::fromStdString(texts.ChangeSetSummary).arg(1).arg(1));
   EXPECT_TRUE(shown->diff.startsWith("--- a/network.yaml\n+++ b/network.yaml\n@@ ")) << shown->diff.toStdString();
   EXPECT_TRUE(shown->diff.contains("\n-    mtu: 1500\n+    mtu: 1400\n")) << shown->diff.toStdString();
@@ -146,6 +146,20 @@ TEST_F(SendReviewTest, AnInvalidObjectIsListedAndSendingItNeedsSendAnyway) {
   ASSERT_FALSE(shown->errors.isEmpty());
   EXPECT_TRUE(shown->errors.front().contains("interfaces:eth0:vlans:vlan40")) << shown->errors.join('\n').toStdString();
   EXPECT_EQ(shown->send, QString::fromStdString(texts.ChangeSetSendAnyway));
+}
+
+// The parameter column names each change by its path, after the rule's
+// visible name where there is one: eth0's and eth1's keys must not look alike.
+TEST_F(SendReviewTest, EachParameterIsNamedByItsPath) {
+  TYAMLFile& network = File("network.yaml");
+  ASSERT_EQ(network.EditNode("interfaces:eth0:enabled", std::string("false"), std::nullopt), 0);
+  ASSERT_EQ(network.EditNode("interfaces:eth1:mtu", std::string("1400"), std::nullopt), 0);
+  prompts.changeSetAnswers = {false};
+  EXPECT_FALSE(Run(root / "backups"));
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->cells.size(), 8);
+  EXPECT_EQ(shown->cells[1], QString::fromUtf8("Включен (interfaces:eth0:enabled)"));
+  EXPECT_EQ(shown->cells[5], QStringLiteral("interfaces:eth1:mtu"));
 }
 
 TEST_F(SendReviewTest, ABackupThatCannotBeWrittenAsksAndNoSendsNothing) {

@@ -139,7 +139,7 @@ TEST_F(WindowBackupNetnsTest, SaveAndApplySendsExactlyWhatTheChangeSetShowedAndN
   prompts.changeSetAnswers = {false};
   Find<QPushButton>("savebtn")->click();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].cells, (QStringList{"network.yaml", "mtu", "1500", "1400"}));
+  EXPECT_EQ(shown[0].cells, (QStringList{"network.yaml", "interfaces:eth0:mtu", "1500", "1400"}));
   QTest::qWait(300);
   EXPECT_EQ(w.Exchange().ApplyStage(), protocol::TApplyStage::None);
   EXPECT_EQ(sim->Err().find("%SetNetworkParams%"), std::string::npos) << sim->Err();
@@ -210,7 +210,7 @@ TEST_F(WindowBackupNetnsTest, ARestoredBackupIsWhatTheNextChangeSetSends) {
   prompts.changeSetAnswers = {false};
   Find<QPushButton>("savebtn")->click();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].cells, (QStringList{"network.yaml", "mtu", "1400", "1500"}));
+  EXPECT_EQ(shown[0].cells, (QStringList{"network.yaml", "interfaces:eth0:mtu", "1400", "1500"}));
 }
 
 }  // namespace
