@@ -155,4 +155,17 @@ TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load, c
   return outcome;
 }
 
+bool LoadFolderToSend(TNetworkSession& session, const std::string& folder) {
+  TFolderLoadReport report;
+  if (auto error = session.Configuration().LoadFolder(folder, session.ConfigurationView(), &report)) {
+    PrintError(*error);
+    return false;
+  }
+  for (const TFolderLoadReport::Failure& failure : report.failedFiles) {
+    PrintError("cannot load " + failure.path + " (code " + std::to_string(failure.code) + ")");
+  }
+  if (session.Configuration().Files().empty()) PrintError("no configuration file in " + folder);
+  return report.failedFiles.empty() && !session.Configuration().Files().empty();
+}
+
 }  // namespace zkv::cli

@@ -38,6 +38,10 @@ void AddSendOptions(CLI::App& command, TSendOptions& options);
 // false after printing why.
 using TLoadToSend = std::function<bool(TNetworkSession& session)>;
 
+// The usual TLoadToSend: the configuration files of `folder`; false, after
+// printing why, when one failed to load or there is none.
+bool LoadFolderToSend(TNetworkSession& session, const std::string& folder);
+
 // Runs the whole send: applied only when the device reports the
 // configuration applied, changed after a dry run that got to the change set,
 // unchanged when skipUnchanged found nothing to send; the reason is the last

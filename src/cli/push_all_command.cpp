@@ -110,18 +110,7 @@ std::string PushFolder(TSendOptions send, const TFleetFolder& entry, const std::
   const fs::path folder = entry.folder;
   const TSendOutcome outcome = SendChecked(
       send,
-      [&folder](TNetworkSession& session) {
-        TFolderLoadReport report;
-        if (auto error = session.Configuration().LoadFolder(folder, session.ConfigurationView(), &report)) {
-          PrintError(*error);
-          return false;
-        }
-        for (const TFolderLoadReport::Failure& failure : report.failedFiles) {
-          PrintError("cannot load " + failure.path + " (code " + std::to_string(failure.code) + ")");
-        }
-        if (session.Configuration().Files().empty()) PrintError("no configuration file in " + folder.string());
-        return report.failedFiles.empty() && !session.Configuration().Files().empty();
-      },
+      [&folder](TNetworkSession& session) { return LoadFolderToSend(session, folder.string()); },
       &*entry.row);
   return std::string(ResultWord(outcome.result)) + "\n" + outcome.reason;
 }

@@ -29,19 +29,6 @@ struct PushOptions {
   bool json = false;
 };
 
-bool LoadInput(TNetworkSession& session, const std::string& folder) {
-  TFolderLoadReport report;
-  if (auto error = session.Configuration().LoadFolder(folder, session.ConfigurationView(), &report)) {
-    PrintError(*error);
-    return false;
-  }
-  for (const TFolderLoadReport::Failure& failure : report.failedFiles) {
-    PrintError("cannot load " + failure.path + " (code " + std::to_string(failure.code) + ")");
-  }
-  if (session.Configuration().Files().empty()) PrintError("no configuration file in " + folder);
-  return report.failedFiles.empty() && !session.Configuration().Files().empty();
-}
-
 }  // namespace
 
 void RegisterPushCommand(CLI::App& app, int& exitCode) {
@@ -74,7 +61,7 @@ void RegisterPushCommand(CLI::App& app, int& exitCode) {
     {
       const TStandardOutputDiversion diversion(options->json);
       outcome = SendChecked(options->send, [&folder = options->input](TNetworkSession& session) {
-        return LoadInput(session, folder);
+        return LoadFolderToSend(session, folder);
       });
     }
     if (options->json) std::cout << PushReportJson({{options->send.device.device, options->input, outcome}}) << std::endl;
