@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake g++ pkg-config
+  build-essential cmake g++ pkg-config ccache ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpcre2-dev libcli11-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev

@@ -10,8 +10,7 @@ cd "$root"
 build=${1:-build/release}
 jobs=$(nproc)
 
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+source scripts/build-env.sh
 # Debian's hardening (fortified functions, stack protector, read-only
 # relocations bound at start), and Debian's -O2 rather than CMake's -O3 for
 # Release: the same optimisation Debian builds its packages with, at about
@@ -22,7 +21,7 @@ if command -v dpkg-buildflags >/dev/null; then
   cxxflags=$(sed -e 's/\(^\| \)-g\( \|$\)/ /' -e 's/\(^\| \)-O2\( \|$\)/ /' <<<"$cxxflags")
   flags+=("-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS) -Wl,-z,now")
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_TESTS=OFF "${launcher[@]}" "${flags[@]}" >/dev/null
+cmake -S . -B "$build" $(generator_args "$build") -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_TESTS=OFF "${launcher[@]}" "${flags[@]}" >/dev/null
 # Only what the package holds: the "package" target would build every tool.
 cmake --build "$build" -j "$jobs" --target zkv-configurator zkv-cli zkv-devsim zkv_packaged_docs
 rm -f "$build"/zkv-configurator_*.deb

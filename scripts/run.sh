@@ -16,8 +16,9 @@ if [ "${1:-}" = "--demo" ]; then
 fi
 
 scripts/install-deps.sh
+source scripts/build-env.sh
 build=build/release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$build" $(generator_args "$build") -DCMAKE_BUILD_TYPE=Release -DZKV_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 window="$root/$build/src/app/zkv-configurator"
 devsim="$root/$build/tools/devsim/zkv-devsim"

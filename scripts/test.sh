@@ -5,20 +5,36 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-scripts/install-deps.sh
+# Each phase's wall and CPU time, printed as it ends and again as a table at
+# the end, so that every log shows where the time went.
+phase_report=()
+TIMEFORMAT='%0R %0U %0S'
+timed() {
+  local name=$1 took
+  shift
+  { took=$( { time "$@" 1>&3 2>&4; } 2>&1 ); } 3>&1 4>&2 || { phase_line "$name" "$took" FAILED; return 1; }
+  phase_line "$name" "$took"
+}
+phase_line() {
+  local real user sys
+  read -r real user sys <<<"$2"
+  phase_report+=("$(printf '%-12s %6ss wall %6ss cpu%s' "$1" "$real" "$((user + sys))" "${3:+  $3}")")
+  echo "phase: ${phase_report[-1]}"
+}
+run_start=$SECONDS
+
+timed install scripts/install-deps.sh
+source scripts/build-env.sh
 
 jobs=$(nproc)
-# A machine that has ccache rebuilds a fresh clone from its cache.
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 build=build/asan
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKV_SANITIZE=ON -DZKV_WERROR=ON "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "$jobs"
+timed build eval 'cmake -S . -B "$build" $(generator_args "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZKV_SANITIZE=ON -DZKV_WERROR=ON "${launcher[@]}" >/dev/null && cmake --build "$build" -j "$jobs"'
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+timed ctest ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 
 # The Debian package: a release build of what it holds, checked by lintian
 # (scripts/package.sh), then installed with apt-get, run and purged again.
@@ -29,7 +45,7 @@ package_pid=
 package_log=build/package.log
 if [ "${ZKV_PACKAGE:-1}" != 0 ] && command -v dpkg-deb >/dev/null && command -v apt-get >/dev/null && command -v lintian >/dev/null; then
   mkdir -p build
-  scripts/package.sh >"$package_log" 2>&1 &
+  ( timed package scripts/package.sh ) >"$package_log" 2>&1 &
   package_pid=$!
 fi
 
@@ -40,9 +56,10 @@ fuzz_seconds=${ZKV_FUZZ_SECONDS:-20}
 fuzz_seed=${ZKV_FUZZ_SEED:-1}
 if [ "$fuzz_seconds" -gt 0 ]; then
   fbuild=build/fuzz
-  CXX=clang++-14 cmake -S . -B "$fbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKV_BUILD_FUZZ=ON \
-    -DZKV_BUILD_TESTS=OFF -DZKV_BUILD_GUI=OFF "${launcher[@]}" >/dev/null
-  cmake --build "$fbuild" -j "$jobs"
+  timed fuzz-build eval 'CXX=clang++-14 cmake -S . -B "$fbuild" $(generator_args "$fbuild") \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKV_BUILD_FUZZ=ON -DZKV_BUILD_TESTS=OFF -DZKV_BUILD_GUI=OFF \
+    "${launcher[@]}" >/dev/null && cmake --build "$fbuild" -j "$jobs"'
+  fuzz_start=$SECONDS
   for target in "$fbuild"/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
@@ -58,13 +75,18 @@ if [ "$fuzz_seconds" -gt 0 ]; then
       grep -E '^#[0-9]+.*DONE' "$fbuild/$name.log" | tail -n 1 || true
     fi
   done
+  phase_report+=("$(printf '%-12s %6ss wall' fuzzing "$((SECONDS - fuzz_start))")")
+  echo "phase: ${phase_report[-1]}"
 fi
 
 if [ -n "$package_pid" ]; then
+  wait_start=$SECONDS
   if wait "$package_pid"; then
+    grep '^phase: ' "$package_log" | sed 's/^phase: //' >"$package_log.phase"
+    phase_report+=("$(cat "$package_log.phase")  (in the background; waited $((SECONDS - wait_start))s)")
     tail -n 1 "$package_log"
     package_status=0
-    tests/package/install_test.sh build/release/zkv-configurator_*_amd64.deb || package_status=$?
+    timed package-test tests/package/install_test.sh build/release/zkv-configurator_*_amd64.deb || package_status=$?
     [ "$package_status" -eq 77 ] && package_status=0
     [ "$package_status" -eq 0 ] || status=1
   else
@@ -72,4 +94,7 @@ if [ -n "$package_pid" ]; then
   fi
 fi
 
+echo "phases (wall, and CPU of the phase's processes):"
+printf '  %s\n' "${phase_report[@]}"
+echo "total: $((SECONDS - run_start))s wall"
 exit "$status"

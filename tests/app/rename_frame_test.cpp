@@ -66,7 +66,7 @@ TEST(RenameFrame, CaptionsFromTheLanguageFile) {
   ApplyDialogLanguage(&frame, TIniFile(), "RenameFrame");
   EXPECT_EQ(frame.OkBtn()->text(), QString::fromUtf8("Сохранить"));
   EXPECT_EQ(frame.CancelBtn()->text(), QString::fromUtf8("Отмена"));
-  ApplyDialogLanguage(&frame, TIniFile::FromFile(ZKV_SOURCE_DIR "/lang/English.lng"), "RenameFrame");
+  ApplyDialogLanguage(&frame, TIniFile::FromFile(std::string(ZKV_SOURCE_DIR) + "/lang/English.lng"), "RenameFrame");
   EXPECT_EQ(frame.OkBtn()->text(), "Save");
   EXPECT_EQ(frame.CancelBtn()->text(), "Cancel");
 }
