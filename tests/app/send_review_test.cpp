@@ -47,7 +47,7 @@ class SendReviewTest : public ::testing::Test {
   SendReviewTest() {
     test::CopyDemo(root / "demo");
     EXPECT_FALSE(set.LoadFolder(root / "demo", view));
-    deviceSide = compare::TextsOf(set);
+    deviceSide = compare::DeviceConfigurationOf(set);
     texts = ReadWindowTexts(TIniFile());
     prompts.whileChangeSetShown = [this](TChangeSetForm& form) {
       TShownForm seen;
@@ -85,7 +85,7 @@ class SendReviewTest : public ::testing::Test {
   const fs::path root = folder.Path();
   zkv::test::TRecordingView view;
   TConfigurationSet set;
-  compare::TConfigurationTexts deviceSide;
+  compare::TDeviceConfiguration deviceSide;
   TWindowTexts texts;
   test::TRecordingPrompts prompts;
   std::optional<TShownForm> shown;
@@ -194,7 +194,7 @@ TEST_F(SendReviewTest, ChangeColoursStayReadableOnADarkPalette) {
     QPalette palette = form.palette();
     palette.setColor(QPalette::Base, dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
     form.ParamsGrid()->setPalette(palette);
-    form.Show(compare::BuildChangeSet(deviceSide, compare::TextsOf(set)), {});
+    form.Show(compare::PreviewSend(set, deviceSide, false));
     const QColor text = form.ParamsGrid()->item(0, 1)->foreground().color();
     // At least half the lightness range apart from the background.
     EXPECT_GT(std::abs(text.lightness() - palette.color(QPalette::Base).lightness()), 100);
