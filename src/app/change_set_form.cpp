@@ -74,7 +74,10 @@ void TChangeSetForm::Show(const compare::TSendPreview& preview) {
                                         : Q(texts_.ChangeSetSummary)
                                               .arg(static_cast<qsizetype>(changes.parameters.size()))
                                               .arg(changes.FilesWithParameterChanges());
-  if (preview.rulesDiffer) summary += QLatin1Char('\n') + Q(texts_.ChangeSetRulesNotSent);
+  if (preview.rulesDiffer) {
+    summary += QLatin1Char('\n');
+    summary += Q(texts_.ChangeSetRulesNotSent);
+  }
   ui_->summarylbl->setText(summary);
   FillParameters(changes);
   FillText(changes);

@@ -1,5 +1,7 @@
 #include "compare/configuration_texts.h"
 
+#include <utility>
+
 #include "protocol/configuration_set.h"
 #include "protocol/package_writer.h"
 

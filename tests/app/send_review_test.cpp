@@ -148,6 +148,24 @@ TEST_F(SendReviewTest, AnInvalidObjectIsListedAndSendingItNeedsSendAnyway) {
   EXPECT_EQ(shown->send, QString::fromStdString(texts.ChangeSetSendAnyway));
 }
 
+// The editor's rules (a backup's, say) are not the device's: the form says
+// they are not sent, and the values are checked with the device's own rules,
+// here stricter about eth0's MTU than the ones the editor holds.
+TEST_F(SendReviewTest, RulesThatAreNotTheDevicesAreSaidAndTheDevicesRulesCheck) {
+  for (std::size_t at = deviceSide.rules.find("576,9216"); at != std::string::npos;
+       at = deviceSide.rules.find("576,9216", at)) {
+    deviceSide.rules.replace(at, 8, "576,1400");
+  }
+  prompts.changeSetAnswers = {false};
+  EXPECT_FALSE(Run(root / "backups"));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->summary,
+            QString::fromStdString(texts.ChangeSetNothing) + "\n" + QString::fromStdString(texts.ChangeSetRulesNotSent));
+  ASSERT_FALSE(shown->errors.isEmpty());
+  EXPECT_TRUE(shown->errors.front().contains("interfaces:eth0:mtu")) << shown->errors.join('\n').toStdString();
+  EXPECT_EQ(shown->send, QString::fromStdString(texts.ChangeSetSendAnyway));
+}
+
 // The parameter column names each change by its path, after the rule's
 // visible name where there is one: eth0's and eth1's keys must not look alike.
 TEST_F(SendReviewTest, EachParameterIsNamedByItsPath) {
