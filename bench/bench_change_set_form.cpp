@@ -69,7 +69,7 @@ void BM_ChangeSetFormShown(benchmark::State& state) {
     state.SkipWithError("the configuration did not load");
     return;
   }
-  const compare::TConfigurationTexts deviceSide = compare::TextsOf(set);
+  const compare::TDeviceConfiguration deviceSide = compare::DeviceConfigurationOf(set);
   TYAMLFile& file = *set.Files().front();
   for (int s = 0; s < bench::kSectionCount; ++s) {
     const std::string section = "section" + std::string(s < 10 ? "0" : "") + std::to_string(s);
@@ -85,7 +85,7 @@ void BM_ChangeSetFormShown(benchmark::State& state) {
     if (state.range(0) == 1) {
       benchmark::DoNotOptimize(compare::ValidateConfiguration(set));
     } else if (state.range(0) == 2) {
-      benchmark::DoNotOptimize(compare::BuildChangeSet(deviceSide, compare::TextsOf(set)));
+      benchmark::DoNotOptimize(compare::BuildChangeSet(deviceSide.texts, compare::TextsOf(set), deviceSide.rules));
     } else {
       benchmark::DoNotOptimize(review.Run(set, deviceSide, std::nullopt));
     }

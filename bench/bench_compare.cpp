@@ -67,7 +67,7 @@ void BM_ChangeSet(benchmark::State& state) {
   after.files[0].bytes = ChangeValues(after.files[0].bytes, kChangedValues);
   std::size_t parameters = 0;
   for (auto _ : state) {
-    const zkv::compare::TChangeSet changes = zkv::compare::BuildChangeSet(before, after);
+    const zkv::compare::TChangeSet changes = zkv::compare::BuildChangeSet(before, after, {});
     parameters = changes.parameters.size();
     benchmark::DoNotOptimize(changes.files.data());
   }

@@ -47,7 +47,8 @@ TChangeSetForm::TChangeSetForm(const TWindowTexts& texts, QWidget* parent)
 
 TChangeSetForm::~TChangeSetForm() = default;
 
-void TChangeSetForm::Show(const compare::TChangeSet& changes, const std::vector<compare::TNodeErrors>& errors) {
+void TChangeSetForm::Show(const compare::TSendPreview& preview) {
+  const compare::TChangeSet& changes = preview.changes;
   setWindowTitle(Q(texts_.ChangeSetCaption));
   ui_->PageControl->setTabText(0, Q(texts_.ChangeSetParametersTab));
   ui_->PageControl->setTabText(1, Q(texts_.ChangeSetTextTab));
@@ -56,7 +57,7 @@ void TChangeSetForm::Show(const compare::TChangeSet& changes, const std::vector<
   ui_->cnclbtn->setText(Q(texts_.ChangeSetCancel));
 
   ui_->ErrorsList->clear();
-  for (const compare::TNodeErrors& node : errors) {
+  for (const compare::TNodeErrors& node : preview.errors) {
     const QString where = Q(node.file) + QStringLiteral(": ") + Q(node.path);
     for (const std::string& error : node.errors) ui_->ErrorsList->addItem(where + QStringLiteral(" — ") + Q(error));
   }
@@ -69,13 +70,15 @@ void TChangeSetForm::Show(const compare::TChangeSet& changes, const std::vector<
   ui_->sendbtn->setDefault(!invalid);
   ui_->cnclbtn->setDefault(invalid);
 
-  if (changes.Empty()) {
-    ui_->summarylbl->setText(Q(texts_.ChangeSetNothing));
-  } else {
-    ui_->summarylbl->setText(Q(texts_.ChangeSetSummary)
-                                 .arg(static_cast<qsizetype>(changes.parameters.size()))
-                                 .arg(changes.FilesWithParameterChanges()));
+  QString summary = preview.Unchanged() ? Q(texts_.ChangeSetNothing)
+                                        : Q(texts_.ChangeSetSummary)
+                                              .arg(static_cast<qsizetype>(changes.parameters.size()))
+                                              .arg(changes.FilesWithParameterChanges());
+  if (preview.rulesDiffer) {
+    summary += QLatin1Char('\n');
+    summary += Q(texts_.ChangeSetRulesNotSent);
   }
+  ui_->summarylbl->setText(summary);
   FillParameters(changes);
   FillText(changes);
   ui_->PageControl->setCurrentIndex(0);

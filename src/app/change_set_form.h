@@ -1,7 +1,8 @@
 // TChangeSetForm: what Save and Apply is about to send, shown before anything
 // leaves the window: the parameters that differ from what the device has, the
-// texts as a unified diff and every validation error of the configuration.
-// Sending an invalid configuration needs the button that says so.
+// texts as a unified diff, every validation error of the configuration and
+// whether its rules are not the device's (they are never sent). Sending an
+// invalid configuration needs the button that says so.
 #pragma once
 
 #include <QDialog>
@@ -11,7 +12,7 @@
 
 #include "app/window_texts.h"
 #include "compare/change_set.h"
-#include "compare/configuration_check.h"
+#include "compare/send_preview.h"
 
 namespace Ui {
 class ChangeSetForm;
@@ -33,7 +34,7 @@ class TChangeSetForm : public QDialog {
   explicit TChangeSetForm(const TWindowTexts& texts, QWidget* parent = nullptr);
   ~TChangeSetForm() override;
 
-  void Show(const compare::TChangeSet& changes, const std::vector<compare::TNodeErrors>& errors);
+  void Show(const compare::TSendPreview& preview);
 
   QTableWidget* ParamsGrid() const;
   QPlainTextEdit* DiffMemo() const;

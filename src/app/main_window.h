@@ -206,7 +206,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   TConfigurationSet& Configuration() { return set_; }
   // What the device has, as bytes: what it sent, or what it confirmed
   // applying since. Nothing when what is loaded came from elsewhere.
-  const std::optional<compare::TConfigurationTexts>& DeviceSide() const { return deviceSide_; }
+  const std::optional<compare::TDeviceConfiguration>& DeviceSide() const { return deviceSide_; }
   const compare::TBackupSettings& BackupSettings() const { return backupSettings_; }
   QAction* RestoreMnItm() const { return RestoreMnItm_; }
   protocol::TDeviceExchange& Exchange() { return *exchange_; }
@@ -365,7 +365,7 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   // Validation, change set and backup before Save and Apply; what may be
   // sent, nothing when the send stops there.
   std::optional<compare::TConfigurationTexts> ReviewBeforeSend();
-  std::optional<compare::TConfigurationTexts> deviceSide_;
+  std::optional<compare::TDeviceConfiguration> deviceSide_;
   // The configuration sent last, which the device has once it applied it.
   std::optional<compare::TConfigurationTexts> sentSide_;
   bool deviceSidePending_ = false;

@@ -63,7 +63,7 @@ void Tfmain::TakeDeviceSide() {
     return;
   }
   deviceSidePending_ = false;
-  deviceSide_ = compare::TextsOf(set_);
+  deviceSide_ = compare::DeviceConfigurationOf(set_);
   StoreDownloadBackup();
 }
 
@@ -84,9 +84,9 @@ void Tfmain::StoreDownloadBackup() {
 }
 
 std::optional<compare::TConfigurationTexts> Tfmain::ReviewBeforeSend() {
-  // Applied: what was sent last is what the device has now.
-  if (sentSide_ && exchange_->ApplyStage() == protocol::TApplyStage::Applied) {
-    deviceSide_ = std::move(sentSide_);
+  // Applied: what was sent last is what the device has now, with the rules it had (they are never sent).
+  if (sentSide_ && deviceSide_ && exchange_->ApplyStage() == protocol::TApplyStage::Applied) {
+    deviceSide_->texts = std::move(*sentSide_);
     sentSide_.reset();
   }
   if (!deviceSide_) return std::nullopt;
@@ -111,7 +111,9 @@ void Tfmain::RestoreMnItmClick() {
   for (const compare::TBackupEntry& entry : entries) {
     TBackupRow row{entry, std::nullopt};
     if (!entry.damaged) {
-      if (auto texts = BackupTexts(entry.file)) row.differences = compare::BuildChangeSet(loaded, *texts).parameters.size();
+      if (auto texts = BackupTexts(entry.file)) {
+        row.differences = compare::BuildChangeSet(loaded, *texts, deviceSide_->rules).parameters.size();
+      }
     }
     rows.push_back(std::move(row));
   }

@@ -5,8 +5,7 @@
 #include <utility>
 
 #include "app/change_set_form.h"
-#include "compare/change_set.h"
-#include "compare/configuration_check.h"
+#include "compare/send_preview.h"
 #include "protocol/configuration_set.h"
 
 namespace zkv::app {
@@ -17,18 +16,16 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 }  // namespace
 
 std::optional<compare::TConfigurationTexts> TSendReview::Run(TConfigurationSet& set,
-                                                             const compare::TConfigurationTexts& deviceSide,
+                                                             const compare::TDeviceConfiguration& deviceSide,
                                                              const std::optional<compare::TMacAddress>& mac) const {
-  const std::vector<compare::TNodeErrors> errors = compare::ValidateConfiguration(set);
-  compare::TConfigurationTexts toSend = compare::TextsOf(set);
-  const compare::TChangeSet changes = compare::BuildChangeSet(deviceSide, toSend);
+  compare::TSendPreview preview = compare::PreviewSend(set, deviceSide, true);
   {
     TChangeSetForm form(*context_.texts, context_.parent);
-    form.Show(changes, errors);
+    form.Show(preview);
     if (!context_.prompts->ReviewChangeSet(form)) return std::nullopt;
   }
   if (!BackUp(set, mac)) return std::nullopt;
-  return toSend;
+  return std::move(preview.toSend);
 }
 
 bool TSendReview::BackUp(TConfigurationSet& set, const std::optional<compare::TMacAddress>& mac) const {

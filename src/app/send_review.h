@@ -1,7 +1,8 @@
 // TSendReview: the steps between Save and Apply and the first byte sent.
-// Every node of every file is validated, the change set against what the
-// device has is shown, and what is about to be sent is backed up; each step
-// can stop the send, and nothing in the editor changes on the way.
+// What the send carries is compared with what the device has and validated
+// against the device's rules (compare::PreviewSend, as zkv-cli push does),
+// shown, and backed up; each step can stop the send, and nothing in the
+// editor changes on the way.
 #pragma once
 
 #include <QString>
@@ -40,7 +41,7 @@ class TSendReview {
   // `deviceSide`: what the device has; `mac`: where its backups go (nothing:
   // no backup can be written, which is asked about like any failure).
   std::optional<compare::TConfigurationTexts> Run(TConfigurationSet& set,
-                                                  const compare::TConfigurationTexts& deviceSide,
+                                                  const compare::TDeviceConfiguration& deviceSide,
                                                   const std::optional<compare::TMacAddress>& mac) const;
 
  private:

@@ -53,6 +53,7 @@ const TWindowTextRow kRows[] = {
     {"ChangeSetChanged", "изменён", &TWindowTexts::ChangeSetChanged},
     {"ChangeSetSummary", "Параметров: %1, файлов: %2", &TWindowTexts::ChangeSetSummary},
     {"ChangeSetNothing", "Конфигурация не изменилась: устройство получит то, что у него уже есть.", &TWindowTexts::ChangeSetNothing},
+    {"ChangeSetRulesNotSent", "Правила (configurator.yaml) отличаются от правил устройства и не отправляются; значения проверены по правилам устройства.", &TWindowTexts::ChangeSetRulesNotSent},
     {"ChangeSetErrors", "Конфигурация не прошла проверку:", &TWindowTexts::ChangeSetErrors},
     {"ChangeSetSend", "Отправить", &TWindowTexts::ChangeSetSend},
     {"ChangeSetSendAnyway", "Всё равно отправить", &TWindowTexts::ChangeSetSendAnyway},

@@ -60,6 +60,7 @@ struct TWindowTexts {
   std::string ChangeSetChanged;
   std::string ChangeSetSummary;  // "%1" parameters, "%2" files
   std::string ChangeSetNothing;
+  std::string ChangeSetRulesNotSent;
   std::string ChangeSetErrors;
   std::string ChangeSetSend;
   std::string ChangeSetSendAnyway;

@@ -68,7 +68,8 @@ void PrintUnifiedText(const compare::TChangeSet& changes) {
   std::cout << std::flush;
 }
 
-Json ChangeSetJson(const compare::TChangeSet& changes) {
+Json SendPreviewJson(const compare::TSendPreview& preview) {
+  const compare::TChangeSet& changes = preview.changes;
   Json files = Json::array();
   for (const compare::TFileChange& file : changes.files) {
     files.push_back(Json{{"kind", ChangeKindWord(file.kind)},
@@ -85,7 +86,10 @@ Json ChangeSetJson(const compare::TChangeSet& changes) {
                               {"old", p.oldValue},
                               {"new", p.newValue}});
   }
-  return Json{{"equal", changes.Empty()}, {"summary", Summary(changes)}, {"files", std::move(files)},
+  return Json{{"equal", preview.Unchanged()},
+              {"summary", Summary(changes)},
+              {"rulesDiffer", preview.rulesDiffer},
+              {"files", std::move(files)},
               {"parameters", std::move(parameters)}};
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/node_json.h"
 #include "compare/change_set.h"
+#include "compare/send_preview.h"
 
 namespace zkv::cli {
 
@@ -22,8 +23,10 @@ void PrintUnifiedText(const compare::TChangeSet& changes);
 // "1 parameter in 1 file", or that nothing differs.
 std::string Summary(const compare::TChangeSet& changes);
 
-// {"equal", "summary", "files": [{"kind", "file", "hunks", "diff"}],
-//  "parameters": [{"kind", "file", "path", "caption", "old", "new"}]}
-Json ChangeSetJson(const compare::TChangeSet& changes);
+// {"equal", "summary", "rulesDiffer", "files": [{"kind", "file", "hunks", "diff"}],
+//  "parameters": [{"kind", "file", "path", "caption", "old", "new"}]}; "equal"
+// is what push calls unchanged, "rulesDiffer" that the folder's rules are not
+// the device's (they are never sent, so they never count as a change).
+Json SendPreviewJson(const compare::TSendPreview& preview);
 
 }  // namespace zkv::cli

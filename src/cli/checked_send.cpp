@@ -10,10 +10,7 @@
 #include "cli/error_capture.h"
 #include "cli/secret_input.h"
 #include "cli/terminal_text.h"
-#include "compare/change_set.h"
-#include "compare/configuration_check.h"
-#include "compare/configuration_texts.h"
-#include "model/script_host_interface.h"
+#include "compare/send_preview.h"
 #include "protocol/configuration_set.h"
 #include "validation/script_host.h"
 
@@ -32,12 +29,7 @@ const char* StageText(protocol::TApplyStage stage) {
 }
 
 // The validator's lines, as `validate DIR` prints them; false when a value is invalid.
-bool Validate(TConfigurationSet& set) {
-  std::vector<compare::TNodeErrors> results;
-  {
-    const TScriptOperation validation;
-    results = compare::ValidateConfiguration(set);
-  }
+bool ReportValidation(const std::vector<compare::TNodeErrors>& results) {
   std::size_t count = 0;
   std::string first;
   for (const compare::TNodeErrors& node : results) {
@@ -97,12 +89,6 @@ TSendOutcome SendAndFollow(TNetworkSession& session, const TSendOptions& options
   return failed;
 }
 
-// The files' bytes and the rules' (they travel in the same package).
-bool SameConfiguration(const compare::TConfigurationTexts& downloaded, const compare::TConfigurationTexts& toSend,
-                       const compare::TChangeSet& changes) {
-  return changes.Empty() && downloaded.rules == toSend.rules;
-}
-
 }  // namespace
 
 void AddSendOptions(CLI::App& command, TSendOptions& options) {
@@ -131,41 +117,53 @@ TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load, c
   // the one the configuration belongs to, and is what the change set starts from.
   if (!row || !session.Download(*row)) return failed();
   TConfigurationSet& set = session.Configuration();
-  const compare::TConfigurationTexts downloaded = compare::TextsOf(set);
+  const compare::TDeviceConfiguration downloaded = compare::DeviceConfigurationOf(set);
   compare::TBackupStore store(options.backup.Settings());
   const std::optional<compare::TMacAddress> mac = MacOfDevice(*row, options.device.device);
-  if (!options.backup.skip && !BackUp(store, mac, compare::TBackupKind::Downloaded, set, std::cout)) return failed();
+  // A dry run is read-only: it keeps no backup, so it prunes none either.
+  const bool backUp = !options.backup.skip && !options.dryRun;
+  if (backUp && !BackUp(store, mac, compare::TBackupKind::Downloaded, set, std::cout)) return failed();
 
   if (!load(session)) return failed();
-  if (!options.noValidate && !Validate(set)) return failed(TSendResult::Refused);
-  const compare::TConfigurationTexts toSend = compare::TextsOf(set);
-  const compare::TChangeSet changes = compare::BuildChangeSet(downloaded, toSend);
-  PrintParameterList(changes);
-  if (options.skipUnchanged && SameConfiguration(downloaded, toSend, changes)) {
+  const compare::TSendPreview preview = compare::PreviewSend(set, downloaded, !options.noValidate);
+  // Said with every result that reaches a report: push --all shows the reasons alone.
+  const std::string rulesNote = preview.rulesDiffer ? "; " + std::string(compare::kRulesNotSent) : std::string();
+  if (preview.rulesDiffer) {
+    std::cout << compare::kRulesNotSent << (options.noValidate ? "" : "; values are checked against the device's rules")
+              << std::endl;
+  }
+  if (!options.noValidate && !ReportValidation(preview.errors)) return failed(TSendResult::Refused);
+  PrintParameterList(preview.changes);
+  if (options.skipUnchanged && preview.Unchanged()) {
     std::cout << "unchanged: nothing sent" << std::endl;
-    return {TSendResult::Unchanged, "the device has this configuration"};
+    return {TSendResult::Unchanged, "the device has this configuration" + rulesNote};
   }
   if (options.dryRun) {
     std::cout << "dry run: nothing sent" << std::endl;
-    return {TSendResult::Changed, "dry run: nothing sent"};
+    return {TSendResult::Changed, "dry run: nothing sent" + rulesNote};
   }
-  if (!options.backup.skip && !BackUp(store, mac, compare::TBackupKind::Sent, set, std::cout)) return failed();
+  if (backUp && !BackUp(store, mac, compare::TBackupKind::Sent, set, std::cout)) return failed();
   TSendOutcome outcome = SendAndFollow(session, options);
   if (outcome.result == TSendResult::Failed && outcome.reason.empty()) outcome = failed();
+  if (outcome.result == TSendResult::Applied) outcome.reason += rulesNote;
   return outcome;
 }
 
-bool LoadFolderToSend(TNetworkSession& session, const std::string& folder) {
+bool LoadFolderToSend(TConfigurationSet& set, IConfigurationView& view, const std::string& folder) {
   TFolderLoadReport report;
-  if (auto error = session.Configuration().LoadFolder(folder, session.ConfigurationView(), &report)) {
+  if (auto error = set.LoadFolder(folder, view, &report)) {
     PrintError(*error);
     return false;
   }
   for (const TFolderLoadReport::Failure& failure : report.failedFiles) {
     PrintError("cannot load " + failure.path + " (code " + std::to_string(failure.code) + ")");
   }
-  if (session.Configuration().Files().empty()) PrintError("no configuration file in " + folder);
-  return report.failedFiles.empty() && !session.Configuration().Files().empty();
+  if (set.Files().empty()) PrintError("no configuration file in " + folder);
+  return report.failedFiles.empty() && !set.Files().empty();
+}
+
+bool LoadFolderToSend(TNetworkSession& session, const std::string& folder) {
+  return LoadFolderToSend(session.Configuration(), session.ConfigurationView(), folder);
 }
 
 }  // namespace zkv::cli

@@ -1,7 +1,9 @@
 // What push and restore share: a configuration reaches a device only after
-// the device's own was downloaded and backed up, the new one validated, its
-// change set printed and a backup of it written, unless the user said
-// otherwise (--no-validate, --no-backup) or asked to stop short (--dry-run).
+// the device's own was downloaded and backed up, the new one validated
+// against the device's rules, its change set printed and a backup of it
+// written, unless the user said otherwise (--no-validate, --no-backup) or
+// asked to stop short (--dry-run, which writes nothing at all). What is
+// compared, reported and sent is one thing: compare::PreviewSend.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -23,8 +25,9 @@ struct TSendOptions {
   std::string passwordFile;
   bool dryRun = false;
   bool noValidate = false;
-  // A configuration whose bytes the device already has is not sent (push
-  // without --always): automation may run the same push every day.
+  // A configuration whose files the device already has, byte for byte, is
+  // not sent (push without --always): automation may run the same push
+  // every day. The rules never count: no send carries them.
   bool skipUnchanged = false;
   // False in a worker of push --all: a login the options do not give is a
   // failure, not a question on a terminal that several workers share.
@@ -41,6 +44,8 @@ using TLoadToSend = std::function<bool(TNetworkSession& session)>;
 // The usual TLoadToSend: the configuration files of `folder`; false, after
 // printing why, when one failed to load or there is none.
 bool LoadFolderToSend(TNetworkSession& session, const std::string& folder);
+// The same into any set, e.g. to try the folder before the network is touched.
+bool LoadFolderToSend(TConfigurationSet& set, IConfigurationView& view, const std::string& folder);
 
 // Runs the whole send: applied only when the device reports the
 // configuration applied, changed after a dry run that got to the change set,

@@ -2,21 +2,21 @@
 // configuration and prints what sending the folder DIR would change, as a
 // unified diff of the files (or the parameter list, or JSON). Exit codes as
 // diff(1): 0 equal, 1 different, 2 trouble. Standard output holds the
-// change set alone; progress goes to standard error.
+// change set alone; progress goes to standard error. Read-only: nothing is
+// written, no backup either. The change set is push's (compare::PreviewSend):
+// what diff calls equal, push leaves unchanged.
 #include <iostream>
 #include <memory>
 #include <string>
 
-#include "cli/backup_options.h"
 #include "cli/change_set_output.h"
+#include "cli/checked_send.h"
 #include "cli/cli_loading.h"
 #include "cli/cli_view.h"
 #include "cli/commands.h"
-#include "cli/device_backup.h"
 #include "cli/device_options.h"
 #include "cli/network_session.h"
-#include "compare/change_set.h"
-#include "compare/configuration_texts.h"
+#include "compare/send_preview.h"
 #include "protocol/configuration_set.h"
 #include "validation/script_host.h"
 
@@ -28,51 +28,37 @@ constexpr int kTrouble = 2;
 
 struct DiffOptions {
   TDeviceOptions device;
-  TBackupOptions backup;
   std::string folder;
   bool params = false;
   bool json = false;
 };
 
-std::optional<compare::TConfigurationTexts> FolderTexts(const std::string& folder) {
-  TCliView view;
-  TConfigurationSet set;
-  TFolderLoadReport report;
-  if (auto error = set.LoadFolder(folder, view, &report)) {
-    PrintError(*error);
-    return std::nullopt;
-  }
-  for (const TFolderLoadReport::Failure& failure : report.failedFiles) {
-    PrintError("cannot load " + failure.path + " (code " + std::to_string(failure.code) + ")");
-  }
-  if (!report.failedFiles.empty()) return std::nullopt;
-  return compare::TextsOf(set);
-}
-
 int RunDiff(const DiffOptions& options) {
   TScriptHost::Instance().Install();
-  // Before the network: a folder that does not load is trouble of its own.
-  const std::optional<compare::TConfigurationTexts> wanted = FolderTexts(options.folder);
-  if (!wanted) return kTrouble;
+  {
+    // Tried before the network is touched: a folder that does not load is trouble of its own.
+    TCliView view;
+    TConfigurationSet probe;
+    if (!LoadFolderToSend(probe, view, options.folder)) return kTrouble;
+  }
   TNetworkSession session(options.device.sender, options.device.verbose, std::cerr);
   if (!session.Listen()) return kTrouble;
   const std::optional<protocol::TDeviceRow> row = session.FindDevice(options.device.device, options.device.Timeout());
   if (!row || !session.Download(*row)) return kTrouble;
-  if (!options.backup.skip) {
-    // Nothing is sent here, so a backup that cannot be written is said and passed over.
-    compare::TBackupStore store(options.backup.Settings());
-    BackUp(store, MacOfDevice(*row, options.device.device), compare::TBackupKind::Downloaded,
-           session.Configuration(), std::cerr);
-  }
-  const compare::TChangeSet changes = compare::BuildChangeSet(compare::TextsOf(session.Configuration()), *wanted);
+  // Loaded as push loads it, over what the device sent.
+  const compare::TDeviceConfiguration downloaded = compare::DeviceConfigurationOf(session.Configuration());
+  if (!LoadFolderToSend(session, options.folder)) return kTrouble;
+  const compare::TSendPreview preview =
+      compare::PreviewSend(session.Configuration(), downloaded, false);
+  if (preview.rulesDiffer) std::cerr << compare::kRulesNotSent << std::endl;
   if (options.json) {
-    PrintJson(ChangeSetJson(changes));
+    PrintJson(SendPreviewJson(preview));
   } else if (options.params) {
-    PrintParameterList(changes);
+    PrintParameterList(preview.changes);
   } else {
-    PrintUnifiedText(changes);
+    PrintUnifiedText(preview.changes);
   }
-  return changes.Empty() ? 0 : 1;
+  return preview.Unchanged() ? 0 : 1;
 }
 
 }  // namespace
@@ -83,10 +69,9 @@ void RegisterDiffCommand(CLI::App& app, int& exitCode) {
       app.add_subcommand("diff", "Print what sending the folder DIR would change on a device (exit 0 equal, 1 differ)");
   AddDeviceOptions(*command, options->device);
   command->add_option("DIR", options->folder, "Folder with the configuration files")->required();
-  AddBackupOptions(*command, options->backup);
   command->add_flag("--params", options->params, "Print the parameter list (kind, file, path, old, new)");
   command->add_flag("--json", options->json,
-                    "Print {\"equal\", \"summary\", \"files\": [...], \"parameters\": [...]} instead");
+                    "Print {\"equal\", \"summary\", \"rulesDiffer\", \"files\": [...], \"parameters\": [...]} instead");
   command->callback([options, &exitCode] { exitCode = RunDiff(*options); });
 }
 

@@ -200,11 +200,11 @@ std::string TChangeSet::UnifiedText() const {
   return out;
 }
 
-TChangeSet BuildChangeSet(const TConfigurationTexts& before, const TConfigurationTexts& after) {
+TChangeSet BuildChangeSet(const TConfigurationTexts& before, const TConfigurationTexts& after,
+                          const std::string& rulesText) {
   TChangeSet changes;
   // The rules' visible-name scripts of every file run on one time budget.
   const TScriptOperation operation;
-  const std::string& rulesText = !after.rules.empty() ? after.rules : before.rules;
   std::unique_ptr<TYAMLFile> rules;
   if (!rulesText.empty()) {
     rules = std::make_unique<TYAMLFile>();

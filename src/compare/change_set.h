@@ -39,8 +39,10 @@ struct TChangeSet {
 };
 
 // Compares `before` (e.g. as downloaded) with `after` (what will be sent);
-// both parsed with the rules of `after` (else of `before`) for the parameter
-// side and the visible names.
-TChangeSet BuildChangeSet(const TConfigurationTexts& before, const TConfigurationTexts& after);
+// both parsed with `rules` (the bytes of a configurator.yaml: the device's,
+// which check what it receives; empty: none) for the parameter side and the
+// visible names.
+TChangeSet BuildChangeSet(const TConfigurationTexts& before, const TConfigurationTexts& after,
+                          const std::string& rules);
 
 }  // namespace zkv::compare

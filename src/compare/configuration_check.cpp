@@ -1,5 +1,9 @@
 #include "compare/configuration_check.h"
 
+#include <memory>
+
+#include "compare/configuration_texts.h"
+
 #include "model/script_host_interface.h"
 #include "protocol/configuration_set.h"
 #include "validation/config_validator.h"
@@ -25,6 +29,23 @@ std::vector<TNodeErrors> ValidateConfiguration(TConfigurationSet& set) {
     }
   }
   return results;
+}
+
+std::vector<TNodeErrors> ValidateTexts(const TConfigurationTexts& texts, const std::string& rules) {
+  if (rules.empty()) return {};
+  // Every file and the validation on one script budget, as a load and a check of the set would be.
+  const TScriptOperation operation;
+  TConfigurationSet aside;
+  auto rulesFile = std::make_unique<TYAMLFile>();
+  rulesFile->LoadFromText(rules, std::string(kRulesFileName));
+  aside.SetRules(std::move(rulesFile));
+  aside.CreateValidatorFromRules();
+  for (const TFileText& text : texts.files) {
+    TYAMLFile& file = aside.AppendFile();
+    file.SetRules(aside.Rules());
+    file.LoadFromText(text.bytes, text.name);
+  }
+  return ValidateConfiguration(aside);
 }
 
 }  // namespace zkv::compare

@@ -20,40 +20,31 @@ void AppendHeader(std::string& out, const PackageHeader& header) {
   out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// The texts a device or a project gets: each file as it was read, with only
-// the engineer's changes written anew (a device reads back what it wrote).
-// They are made first, so that the container is written into room made once:
-// a few megabytes copied as a stream grows would be copied again at each doubling.
-struct SavedTexts {
-  std::string rules;
-  std::vector<std::string> files;
-  std::size_t size = PackageHeader::kSize;
-};
-
-SavedTexts SaveAll(TConfigurationSet& set, bool withRules) {
-  SavedTexts texts;
-  if (withRules) {
-    texts.rules = set.Rules()->PreservedText();
-    texts.size += FileRecordHeader::kSize + texts.rules.size();
-  }
-  texts.files.reserve(set.Files().size());
-  for (const auto& file : set.Files()) {
-    texts.files.push_back(file->PreservedText());
-    texts.size += FileRecordHeader::kSize + texts.files.back().size();
-  }
-  return texts;
-}
-
-void AppendRecord(std::string& out, const TYAMLFile& file, const std::string& text) {
-  AppendFileRecordHeader(out, file.FileName(), file.Directory(), text.size());
+void AppendRecord(std::string& out, const std::string& name, const std::string& directory, const std::string& text) {
+  AppendFileRecordHeader(out, name, directory, text.size());
   out.append(text);
 }
 
-void AppendFiles(std::string& out, TConfigurationSet& set, const SavedTexts& texts) {
-  for (std::size_t i = 0; i < set.Files().size(); ++i) AppendRecord(out, *set.Files()[i], texts.files[i]);
+// The container is written into room made once: a few megabytes copied as a
+// stream grows would be copied again at each doubling.
+std::size_t RecordsSize(const std::vector<TOutgoingFile>& files) {
+  std::size_t size = 0;
+  for (const TOutgoingFile& file : files) size += FileRecordHeader::kSize + file.bytes.size();
+  return size;
+}
+
+void AppendFiles(std::string& out, const std::vector<TOutgoingFile>& files) {
+  for (const TOutgoingFile& file : files) AppendRecord(out, file.name, file.directory, file.bytes);
 }
 
 }  // namespace
+
+std::vector<TOutgoingFile> OutgoingFiles(TConfigurationSet& set) {
+  std::vector<TOutgoingFile> files;
+  files.reserve(set.Files().size());
+  for (const auto& file : set.Files()) files.push_back({file->FileName(), file->Directory(), file->PreservedText()});
+  return files;
+}
 
 std::string BuildPackage(TConfigurationSet& set, std::string_view instanceId, std::string_view deviceId) {
   if (set.Files().empty()) return {};
@@ -62,11 +53,11 @@ std::string BuildPackage(TConfigurationSet& set, std::string_view instanceId, st
   header.RulesMarker = PackageHeader::kNoRules;
   header.Sender = std::string(instanceId);
   header.Recipient = std::string(deviceId);
-  const SavedTexts texts = SaveAll(set, false);
+  const std::vector<TOutgoingFile> files = OutgoingFiles(set);
   std::string out;
-  out.reserve(texts.size);
+  out.reserve(PackageHeader::kSize + RecordsSize(files));
   AppendHeader(out, header);
-  AppendFiles(out, set, texts);
+  AppendFiles(out, files);
   return out;
 }
 
@@ -79,12 +70,14 @@ std::string BuildProject(TConfigurationSet& set) {
   header.ImageCount = 1;
   header.RulesMarker = withRules ? PackageHeader::kRulesFollow : PackageHeader::kNoRules;
   const std::string_view picture = IconStripPng();
-  const SavedTexts texts = SaveAll(set, withRules);
+  const std::string rules = withRules ? set.Rules()->PreservedText() : std::string();
+  const std::vector<TOutgoingFile> files = OutgoingFiles(set);
   std::string out;
-  out.reserve(texts.size + picture.size());
+  out.reserve(PackageHeader::kSize + (withRules ? FileRecordHeader::kSize + rules.size() : 0) + RecordsSize(files) +
+              picture.size());
   AppendHeader(out, header);
-  if (withRules) AppendRecord(out, *set.Rules(), texts.rules);
-  AppendFiles(out, set, texts);
+  if (withRules) AppendRecord(out, set.Rules()->FileName(), set.Rules()->Directory(), rules);
+  AppendFiles(out, files);
   out.append(picture);
   return out;
 }

@@ -2,9 +2,10 @@
 """The Ansible module zkv_device against zkv-devsim, through ansible-playbook.
 
 Runs inside a private network namespace (scripts/in-netns.sh) with a local
-connection: a check-mode push with --diff, the real push, the same push
-again, pulls into an empty folder and again, a wrong password and a refused
-value. Results come from a JSON stdout callback of the test's own
+connection: a check-mode push with --diff (which writes nothing, no backup
+either), the real push, the same push again, the same again with a rules file
+that alone differs (no change), pulls into an empty folder and again, a wrong
+password and a refused value. Results come from a JSON stdout callback of the test's own
 (callback_plugins/): ansible-core 2.14 has none. Exit 77 (skipped) without
 ansible-playbook or without a private namespace.
 """
@@ -26,6 +27,7 @@ DEVICE = "ZKV-LM-D_mac-" + MAC
 PASSWORD = "pa55-Lw9q-never-shown"
 EDITED_MTU = ("mtu: 1500", "mtu: 9000")
 INVALID_MTU = ("mtu: 1500", "mtu: 99999")
+RULES_NOTE = "the rules differ from the device's; rules are not sent"
 
 
 class Failure(Exception):
@@ -43,6 +45,20 @@ def files_of(folder):
         with open(os.path.join(folder, name), "rb") as f:
             files[name] = f.read()
     return files
+
+
+def tree_of(folder):
+    """Every file and folder below folder with its bytes and modification time; {} when it is missing."""
+    tree = {}
+    for parent, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = os.path.join(parent, name)
+            data = b""
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    data = f.read()
+            tree[os.path.relpath(path, folder)] = (data, os.stat(path).st_mtime_ns)
+    return tree
 
 
 def copy_with_edit(source, target, edit=None):
@@ -193,6 +209,7 @@ def run(args, root):
     shutil.copytree(demo, device)
     copy_with_edit(demo, src, EDITED_MTU)
     copy_with_edit(demo, invalid, INVALID_MTU)
+    backups = os.path.join(root, "backups")  # zkv_backup_dir of every play
     cli, cli_calls = write_cli_wrapper(root, args.cli)
     scenario = Scenario(args, root, cli)
     scenario.check_documentation()
@@ -210,6 +227,7 @@ def run(args, root):
         expect("services.yaml" not in prepared, step, "an unchanged file in the diff", prepared)
         expect(files_of(device) == original, step, "the device's files changed")
         expect(applies_seen(log) == 0, step, "the device was asked to apply")
+        expect(not os.path.exists(backups), step, "check mode kept a backup", tree_of(backups))
 
         step = "push"
         task = scenario.play(step, zkv_src=src)
@@ -223,6 +241,27 @@ def run(args, root):
         expect(task.get("changed") is False and task.get("result") == "unchanged", step, "reports a change", task)
         expect(not task.get("diff", {}).get("prepared"), step, "a diff of an equal configuration", task)
         expect(applies_seen(log) == 1, step, "something was sent")
+
+        step = "check mode again, with backups kept"
+        before = tree_of(backups)
+        expect(before, step, "the push kept no backup")
+        task = scenario.play(step, check=True, diff=True, zkv_src=src)
+        expect(task.get("changed") is False and task.get("result") == "unchanged", step, "reports a change", task)
+        expect(tree_of(backups) == before, step, "check mode wrote or removed a backup")
+
+        # The rules file never travels: one that differs from the device's is no change, run after run.
+        with open(os.path.join(src, "configurator.yaml"), "ab") as f:
+            f.write(b"# local note\n")
+        device_before = tree_of(device)
+        for step in ("a rules file alone differs", "the same again"):
+            task = scenario.play(step, diff=True, zkv_src=src)
+            expect(task["callback_status"] == "ok", step, "failed", task)
+            expect(task.get("changed") is False and task.get("result") == "unchanged", step, "reports a change", task)
+            expect(RULES_NOTE in task.get("reason", ""), step, "the rules are not said to differ", task)
+            expect(task.get("rules_differ") is True, step, "no rules_differ", task)
+            expect(not task.get("diff", {}).get("prepared"), step, "a diff of an equal configuration", task)
+            expect(applies_seen(log) == 1, step, "something was sent")
+            expect(tree_of(device) == device_before, step, "the device's folder changed")
 
         step = "pull in check mode"
         task = scenario.play(step, check=True, zkv_state="pulled", zkv_dest=dest, zkv_device=DEVICE)
@@ -283,7 +322,7 @@ def run(args, root):
         expect(not [c for c in calls if PASSWORD in c or "guess" in c], step, "on zkv-cli's command line", calls)
         password_files = [c.split(" ") for c in calls if c.startswith("password-file ")]
         pushes = [c for c in calls if c.startswith("argv push ")]
-        expect(len(password_files) == len(pushes) == 5, step, "not one password file per push", calls)
+        expect(len(password_files) == len(pushes) == 8, step, "not one password file per push", calls)
         expect(all(mode == "600" for _, _, mode in password_files), step, "readable by others", password_files)
         expect(not [path for _, path, _ in password_files if os.path.exists(path)], step, "a file left behind",
                password_files)

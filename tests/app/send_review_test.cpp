@@ -47,7 +47,7 @@ class SendReviewTest : public ::testing::Test {
   SendReviewTest() {
     test::CopyDemo(root / "demo");
     EXPECT_FALSE(set.LoadFolder(root / "demo", view));
-    deviceSide = compare::TextsOf(set);
+    deviceSide = compare::DeviceConfigurationOf(set);
     texts = ReadWindowTexts(TIniFile());
     prompts.whileChangeSetShown = [this](TChangeSetForm& form) {
       TShownForm seen;
@@ -85,7 +85,7 @@ class SendReviewTest : public ::testing::Test {
   const fs::path root = folder.Path();
   zkv::test::TRecordingView view;
   TConfigurationSet set;
-  compare::TConfigurationTexts deviceSide;
+  compare::TDeviceConfiguration deviceSide;
   TWindowTexts texts;
   test::TRecordingPrompts prompts;
   std::optional<TShownForm> shown;
@@ -148,6 +148,24 @@ TEST_F(SendReviewTest, AnInvalidObjectIsListedAndSendingItNeedsSendAnyway) {
   EXPECT_EQ(shown->send, QString::fromStdString(texts.ChangeSetSendAnyway));
 }
 
+// The editor's rules (a backup's, say) are not the device's: the form says
+// they are not sent, and the values are checked with the device's own rules,
+// here stricter about eth0's MTU than the ones the editor holds.
+TEST_F(SendReviewTest, RulesThatAreNotTheDevicesAreSaidAndTheDevicesRulesCheck) {
+  for (std::size_t at = deviceSide.rules.find("576,9216"); at != std::string::npos;
+       at = deviceSide.rules.find("576,9216", at)) {
+    deviceSide.rules.replace(at, 8, "576,1400");
+  }
+  prompts.changeSetAnswers = {false};
+  EXPECT_FALSE(Run(root / "backups"));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->summary,
+            QString::fromStdString(texts.ChangeSetNothing) + "\n" + QString::fromStdString(texts.ChangeSetRulesNotSent));
+  ASSERT_FALSE(shown->errors.isEmpty());
+  EXPECT_TRUE(shown->errors.front().contains("interfaces:eth0:mtu")) << shown->errors.join('\n').toStdString();
+  EXPECT_EQ(shown->send, QString::fromStdString(texts.ChangeSetSendAnyway));
+}
+
 // The parameter column names each change by its path, after the rule's
 // visible name where there is one: eth0's and eth1's keys must not look alike.
 TEST_F(SendReviewTest, EachParameterIsNamedByItsPath) {
@@ -194,7 +212,7 @@ TEST_F(SendReviewTest, ChangeColoursStayReadableOnADarkPalette) {
     QPalette palette = form.palette();
     palette.setColor(QPalette::Base, dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
     form.ParamsGrid()->setPalette(palette);
-    form.Show(compare::BuildChangeSet(deviceSide, compare::TextsOf(set)), {});
+    form.Show(compare::PreviewSend(set, deviceSide, false));
     const QColor text = form.ParamsGrid()->item(0, 1)->foreground().color();
     // At least half the lightness range apart from the background.
     EXPECT_GT(std::abs(text.lightness() - palette.color(QPalette::Base).lightness()), 100);

@@ -113,7 +113,7 @@ TEST_F(WindowBackupNetnsTest, ADownloadIsKeptOnceAndIsWhatTheDeviceHas) {
 
   DiscoverAndDownload();
   ASSERT_TRUE(w.DeviceSide());
-  for (const compare::TFileText& file : w.DeviceSide()->files) {
+  for (const compare::TFileText& file : w.DeviceSide()->texts.files) {
     EXPECT_EQ(file.bytes, test::ReadFile(device / file.name)) << file.name;
   }
   EXPECT_EQ(w.DeviceSide()->rules, test::ReadFile(device / "configurator.yaml"));

@@ -77,8 +77,8 @@ TEST_F(BackupStoreTest, StoresAProjectInAMissingFolderNamedByUtcTime) {
   TConfigurationSet restored;
   test::TRecordingView view;
   EXPECT_EQ(LoadBackup(entries[0].file, restored, view), std::nullopt);
-  EXPECT_EQ(TextsOf(restored), TextsOf(set_));
-  EXPECT_FALSE(TextsOf(restored).rules.empty());
+  EXPECT_EQ(DeviceConfigurationOf(restored), DeviceConfigurationOf(set_));
+  EXPECT_FALSE(RulesTextOf(restored).empty());
 }
 
 TEST_F(BackupStoreTest, TwoInOneSecondAreBothKeptNewestFirst) {

@@ -11,6 +11,7 @@
 namespace zkv::compare {
 namespace {
 
+using test::DemoRules;
 using test::DemoTexts;
 using test::ReplaceOnce;
 
@@ -131,7 +132,7 @@ TEST(BuildChangeSet, ListsWhatDiffersByFileAndParameter) {
     SCOPED_TRACE(c.name);
     TConfigurationTexts after = before;
     c.edit(after);
-    const TChangeSet changes = BuildChangeSet(before, after);
+    const TChangeSet changes = BuildChangeSet(before, after, DemoRules());
     EXPECT_EQ(DescribeFiles(changes.files), c.files);
     EXPECT_EQ(changes.Empty(), c.files.empty());
     EXPECT_EQ(Describe(changes.parameters), c.parameters);
@@ -143,7 +144,7 @@ TEST(BuildChangeSet, ARemovedFileRemovesEachOfItsParameters) {
   const TConfigurationTexts before = DemoTexts();
   TConfigurationTexts after = before;
   after.files.erase(after.files.begin() + 1);
-  const TChangeSet changes = BuildChangeSet(before, after);
+  const TChangeSet changes = BuildChangeSet(before, after, DemoRules());
   EXPECT_EQ(DescribeFiles(changes.files), std::vector<std::string>{"removed services.yaml 1"});
   ASSERT_FALSE(changes.parameters.empty());
   for (const TParameterChange& p : changes.parameters) {
@@ -159,7 +160,7 @@ TEST(BuildChangeSet, OneEditIsOneHunkOfTheBytesAsSent) {
   for (TFileText& f : before.files) f.bytes.replace(f.bytes.find('\n'), 1, "\r\n");  // a CR LF line among LF ones
   TConfigurationTexts after = before;
   File(after, "system.yaml").bytes = after.files[2].bytes + "# appended\n";
-  const TChangeSet changes = BuildChangeSet(before, after);
+  const TChangeSet changes = BuildChangeSet(before, after, DemoRules());
   ASSERT_EQ(changes.files.size(), 1u);
   EXPECT_EQ(changes.files[0].text.hunks, 1);
   EXPECT_TRUE(changes.UnifiedText().starts_with("--- a/system.yaml\n+++ b/system.yaml\n@@ ")) << changes.UnifiedText();
@@ -167,15 +168,24 @@ TEST(BuildChangeSet, OneEditIsOneHunkOfTheBytesAsSent) {
   EXPECT_TRUE(changes.parameters.empty()) << ::testing::PrintToString(Describe(changes.parameters));
 }
 
-TEST(BuildChangeSet, UsesTheRulesOfTheSideToBeSent) {
-  TConfigurationTexts before = DemoTexts();
-  before.rules.clear();
+// The rules are the device's, given beside the texts: no send carries them.
+TEST(BuildChangeSet, NamesParametersByTheRulesItIsGiven) {
+  const TConfigurationTexts before = DemoTexts();
   TConfigurationTexts after = DemoTexts();
   File(after, "network.yaml").bytes = ReplaceOnce(File(after, "network.yaml").bytes, "  eth1:\n    enabled: false",
                                                   "  eth1:\n    enabled: true");
-  const TChangeSet changes = BuildChangeSet(before, after);
-  EXPECT_EQ(Describe(changes.parameters),
-            std::vector<std::string>{"changed network.yaml interfaces:eth1:enabled [Включен] false -> true"});
+  const struct {
+    const char* name;
+    std::string rules;
+    std::string change;
+  } cases[] = {
+      {"the demo's rules", DemoRules(), "changed network.yaml interfaces:eth1:enabled [Включен] false -> true"},
+      {"no rules", "", "changed network.yaml interfaces:eth1:enabled [enabled] false -> true"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Describe(BuildChangeSet(before, after, c.rules).parameters), std::vector<std::string>{c.change})
+        << c.name;
+  }
 }
 
 }  // namespace

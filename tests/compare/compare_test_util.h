@@ -20,11 +20,16 @@ inline std::string ReadDemoFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// examples/demo as a device would send it; its rules use scripts, so the host is installed.
+// The rules of examples/demo; they use scripts, so the host is installed.
+inline std::string DemoRules() {
+  TScriptHost::Instance().Install();
+  return ReadDemoFile("configurator.yaml");
+}
+
+// The files of examples/demo as a device would send them.
 inline compare::TConfigurationTexts DemoTexts() {
   TScriptHost::Instance().Install();
   compare::TConfigurationTexts texts;
-  texts.rules = ReadDemoFile("configurator.yaml");
   for (const char* name : {"network.yaml", "services.yaml", "system.yaml"}) {
     texts.files.push_back(compare::TFileText{name, ReadDemoFile(name)});
   }

@@ -16,7 +16,7 @@ namespace {
 TEST(ValidateConfiguration, ChecksEveryNodeOfEveryFile) {
   test::TTempFolder folder;
   const TConfigurationTexts demo = test::DemoTexts();
-  folder.Write("configurator.yaml", demo.rules);
+  folder.Write("configurator.yaml", test::DemoRules());
   for (const TFileText& f : demo.files) folder.Write(f.name, f.bytes);
   TConfigurationSet set;
   test::TRecordingView view;

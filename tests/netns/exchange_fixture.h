@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "netns_test_util.h"
@@ -36,6 +38,22 @@ inline std::string Replace(std::string text, const std::string& from, const std:
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
+}
+
+// Every file and folder below a folder, by its path relative to it, with its
+// bytes (none for a folder) and modification time; empty when the folder is
+// missing. Equal snapshots: nothing was written, added or removed there.
+using TTreeSnapshot = std::map<std::string, std::pair<std::string, fs::file_time_type>>;
+
+inline TTreeSnapshot Snapshot(const fs::path& folder) {
+  TTreeSnapshot tree;
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) return tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    tree[name] = {entry.is_directory() ? std::string() : ReadFile(entry.path()), fs::last_write_time(entry.path())};
+  }
+  return tree;
 }
 
 // The signature and header of a 32 x 320 PNG: all the tool looks at.

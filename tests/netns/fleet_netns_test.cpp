@@ -289,5 +289,39 @@ TEST_F(FleetNetnsTest, PushAllGivesTheDevicesStatusTextAndSendsAnywayWithAlways)
   }
 }
 
+// A rules file differing from a device's is no change: push --all leaves
+// every device alone, run after run, and a dry run of it writes nothing.
+TEST_F(FleetNetnsTest, PushAllNeverSendsARulesFileAloneAndItsDryRunWritesNothing) {
+  SKIP_OUTSIDE_NAMESPACE();
+  constexpr int kDevices = 3;
+  auto sim = StartFleet(kDevices);
+  const fs::path fleet = root / "fleet";
+  ASSERT_EQ(PullAll(fleet).exitCode, 0);
+  for (int i = 1; i <= kDevices; ++i) {
+    const fs::path rules = fleet / FolderOf(i) / "configurator.yaml";
+    WriteFile(rules, ReadFile(rules) + "# local note\n");
+  }
+  const TTreeSnapshot devices = Snapshot(device);
+  const TTreeSnapshot folders = Snapshot(fleet);
+
+  const TRunResult dry = Cli({"push", "--all", fleet.string(), "--dry-run", "--always", "--discover-ms", "1500"});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(Snapshot(root / "data"), TTreeSnapshot()) << "a dry run kept a backup";
+  for (const char* run : {"first", "second"}) {
+    const TRunResult push = Cli({"push", "--all", fleet.string(), "--json", "--discover-ms", "1500"});
+    EXPECT_EQ(push.exitCode, 0) << run << ": " << push.err;
+    const auto results = Results(push);
+    EXPECT_EQ(results.size(), static_cast<std::size_t>(kDevices)) << push.out;
+    for (const auto& [folder, result] : results) {
+      EXPECT_EQ(result.first, "unchanged") << run << ", " << folder << ": " << result.second;
+      EXPECT_NE(result.second.find("the rules differ from the device's; rules are not sent"), std::string::npos)
+          << result.second;
+    }
+  }
+  EXPECT_EQ(Snapshot(device), devices);
+  EXPECT_EQ(Snapshot(fleet), folders);
+  EXPECT_EQ(sim->Err().find("configuration written"), std::string::npos) << sim->Err();
+}
+
 }  // namespace
 }  // namespace zkv::netns

@@ -87,9 +87,8 @@ TEST_F(SafeApplyNetnsTest, DiffAndADryRunShowTheOneEditAndSendNothing) {
   EXPECT_EQ(dry.out.find("configuration sent"), std::string::npos) << dry.out;
   EXPECT_EQ(DeviceFiles(), before);
   EXPECT_EQ(sim->Err().find("WaitFORCFGCheckAndAply"), std::string::npos);  // never asked to apply
-  // The device's configuration is kept once however often it is downloaded; nothing was about to be sent.
-  EXPECT_EQ(Backups().count("downloaded"), 1u);
-  EXPECT_EQ(Backups().count("sent"), 0u);
+  // A diff and a dry run only look: they keep no backup.
+  EXPECT_TRUE(Backups().empty());
 
   const TRunResult unreachable = Cli({"diff", "02:00:00:00:00:77", tool.string(), "--timeout-ms", "300"});
   EXPECT_EQ(unreachable.exitCode, 2);

@@ -14,8 +14,11 @@ short_description: Push a configuration folder to a ZKV controller, or pull its 
 description:
   - With I(state=present), sends the configuration files of I(src) to the
     device with C(zkv-cli push --json). The device's configuration is
-    downloaded first; when it already equals the folder nothing is sent and
-    the task reports no change.
+    downloaded first; when the device already has every file of the folder,
+    byte for byte, nothing is sent and the task reports no change. The
+    folder's rules file (C(configurator.yaml)) is never sent: one that differs
+    from the device's is said in I(reason) and is no change; values are
+    checked against the device's own rules.
   - With I(state=pulled), downloads the device's configuration with
     C(zkv-cli pull) into a temporary folder beside I(dest) and replaces only
     the files of I(dest) that differ. Files of I(dest) the device did not send
@@ -76,8 +79,9 @@ options:
       - Folder of the backups zkv-cli keeps of what it downloads and sends (its default when unset).
     type: path
 notes:
-  - Check mode is supported. A push runs C(zkv-cli push --dry-run), which downloads and validates but sends nothing;
-    a pull downloads into a temporary folder and writes nothing into I(dest). Both report whether they would change.
+  - Check mode is supported. A push runs C(zkv-cli push --dry-run), which downloads and validates but sends nothing
+    and writes nothing (no backup either); a pull downloads into a temporary folder and writes nothing into I(dest).
+    Both report whether they would change.
   - Diff mode is supported. A push shows the unified diff of every file the send changes, the device's text against
     the folder's (C(zkv-cli diff --json), one more download); a pull shows each replaced file of I(dest) against the
     device's.
@@ -120,7 +124,9 @@ result:
   type: str
   sample: applied
 reason:
-  description: zkv-cli's explanation of the push's result (the device's status text when it failed).
+  description:
+    - zkv-cli's explanation of the push's result (the device's status text when it failed); it ends in
+      C(the rules differ from the device's; rules are not sent) when the folder's rules are not the device's.
   returned: when state=present
   type: str
   sample: configuration applied
@@ -129,6 +135,11 @@ summary:
   returned: when state=present in diff mode
   type: str
   sample: 1 parameter in 1 file
+rules_differ:
+  description: Whether the folder's rules file differs from the device's (it is never sent, so it is no change).
+  returned: when state=present in diff mode
+  type: bool
+  sample: false
 parameters:
   description: The changed, added or removed parameters of the change set.
   returned: when state=present in diff mode
@@ -234,7 +245,8 @@ def fail_cli(module, what, rc, out, err, **extra):
 def push_diff(module, cli):
     """The change set of sending src, as zkv-cli diff --json gives it."""
     src = module.params["src"]
-    rc, out, err = cli.run(cli.device_args("diff", src, "--json", *cli.backup_args()))
+    # diff writes nothing, no backup either: it takes no backup options.
+    rc, out, err = cli.run(cli.device_args("diff", src, "--json"))
     if rc not in (0, 1):
         fail_cli(module, "zkv-cli diff", rc, out, err)
     try:
@@ -274,6 +286,7 @@ def push(module, cli):
     if module._diff:
         changes, prepared = push_diff(module, cli)
         response["summary"] = changes.get("summary", "")
+        response["rules_differ"] = bool(changes.get("rulesDiffer", False))
         response["parameters"] = changes.get("parameters", [])
         if prepared:
             response["diff"] = {"prepared": prepared}
