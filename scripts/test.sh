@@ -28,8 +28,10 @@ source scripts/build-env.sh
 
 jobs=$(nproc)
 build=build/asan
+# -O1, as AddressSanitizer advises, and line tables only (-g1), which is all a
+# sanitizer's stack trace reads: about half the compile time of -O2 -g.
 timed build eval 'cmake -S . -B "$build" $(generator_args "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZKV_SANITIZE=ON -DZKV_WERROR=ON "${launcher[@]}" >/dev/null && cmake --build "$build" -j "$jobs"'
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DZKV_SANITIZE=ON -DZKV_WERROR=ON "${launcher[@]}" >/dev/null && cmake --build "$build" -j "$jobs"'
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -57,7 +59,7 @@ fuzz_seed=${ZKV_FUZZ_SEED:-1}
 if [ "$fuzz_seconds" -gt 0 ]; then
   fbuild=build/fuzz
   timed fuzz-build eval 'CXX=clang++-14 cmake -S . -B "$fbuild" $(generator_args "$fbuild") \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKV_BUILD_FUZZ=ON -DZKV_BUILD_TESTS=OFF -DZKV_BUILD_GUI=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DZKV_BUILD_FUZZ=ON -DZKV_BUILD_TESTS=OFF -DZKV_BUILD_GUI=OFF \
     "${launcher[@]}" >/dev/null && cmake --build "$fbuild" -j "$jobs"'
   fuzz_start=$SECONDS
   for target in "$fbuild"/fuzz/fuzz_*; do
