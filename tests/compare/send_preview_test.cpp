@@ -101,7 +101,8 @@ TEST_F(SendPreviewTest, ThePackageCarriesExactlyTheFilesCompared) {
   ASSERT_EQ(set.Files().front()->EditNode("interfaces:eth0:enabled", std::string("false"), std::nullopt), 0);
   const TSendPreview preview = PreviewSend(set, device, false);
 
-  TContainerReader reader(BuildPackage(set, "tool", "device"));
+  const std::string package = BuildPackage(set, "tool", "device");
+  TContainerReader reader(package);
   PackageHeader header;
   ASSERT_TRUE(reader.ReadHeader(header));
   EXPECT_FALSE(header.HasRulesRecord());

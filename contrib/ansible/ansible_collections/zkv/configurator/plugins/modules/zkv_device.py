@@ -16,7 +16,7 @@ description:
     device with C(zkv-cli push --json). The device's configuration is
     downloaded first; when the device already has every file of the folder,
     byte for byte, nothing is sent and the task reports no change. The
-    folder's rules file (C(configurator.yaml)) is never sent: one that differs
+    folder's rules file (C(configurator.yaml)) is never sent, and one that differs
     from the device's is said in I(reason) and is no change; values are
     checked against the device's own rules.
   - With I(state=pulled), downloads the device's configuration with
