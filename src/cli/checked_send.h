@@ -1,7 +1,8 @@
 // What push and restore share: a configuration reaches a device only after
-// the device's own was downloaded and backed up, the new one validated, its
-// change set printed and a backup of it written, unless the user said
-// otherwise (--no-validate, --no-backup) or asked to stop short (--dry-run).
+// the device's own was downloaded and backed up, the new one validated and
+// its change set printed, unless the user said otherwise (--no-validate,
+// --no-backup) or asked to stop short (--dry-run). A backup of what was sent
+// is written once the device takes it: a send refused at login leaves none.
 #pragma once
 
 #include <CLI/CLI.hpp>

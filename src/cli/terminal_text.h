@@ -18,4 +18,9 @@ std::string EscapeControls(std::string_view text);
 // such as a device command's.
 std::string EscapeControlsKeepingLines(std::string_view text);
 
+// A JSON text with the controls a JSON writer leaves as they are (DEL and the
+// C1 range) written as "\u007f", "\u0080"...: the same JSON, harmless on a
+// terminal. The writer has already escaped the rest.
+std::string EscapeJsonControls(std::string_view json);
+
 }  // namespace zkv::cli
