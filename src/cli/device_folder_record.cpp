@@ -47,7 +47,7 @@ std::optional<std::string> DeviceFolderName(const protocol::TDeviceRow& row) {
 }
 
 TDeviceFolderRecord RecordOf(const protocol::TDeviceRow& row, std::chrono::system_clock::time_point now) {
-  return {row.Identifier(), row.mac, row.ip, row.host, row.hardware, row.firmware, UtcText(now)};
+  return {row.Identifier(), row.mac, row.ip, row.host, row.hardware, row.firmware, UtcText(now), {}};
 }
 
 std::string DeviceRecordText(const TDeviceFolderRecord& record) {

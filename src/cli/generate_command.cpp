@@ -35,7 +35,7 @@ int RunGenerate(const GenerateOptions& options) {
     text = loaded->file->Lines().TerminatedByCrLf();
   }
   // Byte for byte into a file or a pipe; on a terminal the file's controls stay text.
-  if (::isatty(STDOUT_FILENO) == 1) text = EscapeControlsKeepingLines(text);
+  if (::isatty(STDOUT_FILENO) == 1) text = EscapeControlsKeepingLineEnds(text);
   std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
   std::cout.flush();
   return std::cout ? 0 : 1;

@@ -44,6 +44,16 @@ std::string EscapeControls(std::string_view text) { return Escape(text, false); 
 
 std::string EscapeControlsKeepingLines(std::string_view text) { return Escape(text, true); }
 
+std::string EscapeControlsKeepingLineEnds(std::string_view text) {
+  // A CR that ends a line moves nothing on a terminal; any other could overwrite what a line shows.
+  std::string out;
+  for (std::size_t end = text.find("\r\n"); end != std::string_view::npos; end = text.find("\r\n")) {
+    out += Escape(text.substr(0, end), true) + "\r\n";
+    text.remove_prefix(end + 2);
+  }
+  return out + Escape(text, true);
+}
+
 std::string EscapeJsonControls(std::string_view json) {
   constexpr char kDigits[] = "0123456789abcdef";
   std::string out;

@@ -191,11 +191,13 @@ std::optional<std::string> MakePrivateFolder(const fs::path& folder, bool ours) 
   if (!fs::exists(fs::symlink_status(folder, ec))) {
     if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
     created = ::mkdir(folder.c_str(), 0700) == 0;
-    if (!created && errno != EEXIST) ec = std::error_code(errno, std::generic_category());
+    const int code = errno;
+    ec = created || code == EEXIST ? std::error_code() : std::error_code(code, std::generic_category());
   }
-  if (!fs::is_directory(folder, ec)) {
-    return "cannot create the backup folder " + folder.string() + ": " +
-           (ec ? ec : std::make_error_code(std::errc::not_a_directory)).message();
+  std::error_code typeError;
+  if (!fs::is_directory(folder, typeError)) {
+    if (!ec) ec = typeError ? typeError : std::make_error_code(std::errc::not_a_directory);
+    return "cannot create the backup folder " + folder.string() + ": " + ec.message();
   }
   if (created || ours) fs::permissions(folder, kOwnerOnly, fs::perm_options::replace, ec);
   if (ec) return "cannot make the backup folder " + folder.string() + " private: " + ec.message();
