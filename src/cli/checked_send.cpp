@@ -1,6 +1,7 @@
 #include "cli/checked_send.h"
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -49,7 +50,9 @@ bool ReportValidation(const std::vector<compare::TNodeErrors>& results) {
   return false;
 }
 
-TSendOutcome SendAndFollow(TNetworkSession& session, const TSendOptions& options) {
+// `taken` runs once the device started on the package (it checks, applies or
+// reboots), or when it never answered though the package went out.
+TSendOutcome SendAndFollow(TNetworkSession& session, const TSendOptions& options, const std::function<void()>& taken) {
   const TSendOutcome failed{TSendResult::Failed, {}};
   protocol::TDeviceExchange& exchange = session.Exchange();
   auto start = std::chrono::steady_clock::now();
@@ -76,6 +79,10 @@ TSendOutcome SendAndFollow(TNetworkSession& session, const TSendOptions& options
     if (stage != shown && stage == protocol::TApplyStage::Applying && options.device.timings) {
       std::cerr << "timing: request to WaitFORCFGCheckAndAply " << MillisecondsSince(start) << " ms\n";
     }
+    if (stage == protocol::TApplyStage::Applying || stage == protocol::TApplyStage::Rebooting ||
+        stage == protocol::TApplyStage::Applied) {
+      taken();
+    }
     shown = stage;
     return stage == protocol::TApplyStage::Applied || stage == protocol::TApplyStage::Failed;
   };
@@ -86,6 +93,7 @@ TSendOutcome SendAndFollow(TNetworkSession& session, const TSendOptions& options
     return {TSendResult::Failed, exchange.LastError()};
   }
   PrintError("no answer from the device within " + std::to_string(options.device.timeoutMs) + " ms");
+  if (exchange.ApplyStage() != protocol::TApplyStage::AwaitingLogin) taken();
   return failed;
 }
 
@@ -142,8 +150,16 @@ TSendOutcome SendChecked(const TSendOptions& options, const TLoadToSend& load, c
     std::cout << "dry run: nothing sent" << std::endl;
     return {TSendResult::Changed, "dry run: nothing sent" + rulesNote};
   }
-  if (backUp && !BackUp(store, mac, compare::TBackupKind::Sent, set, std::cout)) return failed();
-  TSendOutcome outcome = SendAndFollow(session, options);
+  // The sent backup records what the device took, so it is written only once
+  // the device started on it: never for a login it refused. The downloaded
+  // backup above has shown that the folder takes one.
+  bool sentBackedUp = !backUp;
+  const auto backUpSent = [&] {
+    if (sentBackedUp) return;
+    sentBackedUp = true;
+    BackUp(store, mac, compare::TBackupKind::Sent, set, std::cout);
+  };
+  TSendOutcome outcome = SendAndFollow(session, options, backUpSent);
   if (outcome.result == TSendResult::Failed && outcome.reason.empty()) outcome = failed();
   if (outcome.result == TSendResult::Applied) outcome.reason += rulesNote;
   return outcome;

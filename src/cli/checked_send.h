@@ -1,9 +1,10 @@
 // What push and restore share: a configuration reaches a device only after
 // the device's own was downloaded and backed up, the new one validated
-// against the device's rules, its change set printed and a backup of it
-// written, unless the user said otherwise (--no-validate, --no-backup) or
-// asked to stop short (--dry-run, which writes nothing at all). What is
-// compared, reported and sent is one thing: compare::PreviewSend.
+// against the device's rules and its change set printed, unless the user said
+// otherwise (--no-validate, --no-backup) or asked to stop short (--dry-run,
+// which writes nothing at all). A backup of what was sent is written once the
+// device takes it: a send refused at login leaves none. What is compared,
+// reported and sent is one thing: compare::PreviewSend.
 #pragma once
 
 #include <CLI/CLI.hpp>

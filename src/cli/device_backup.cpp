@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "cli/cli_loading.h"
+#include "cli/terminal_text.h"
 #include "protocol/configuration_set.h"
 
 namespace zkv::cli {
@@ -26,7 +27,7 @@ bool BackUp(compare::TBackupStore& store, const std::optional<compare::TMacAddre
     return false;
   }
   if (result.written) {
-    progress << "backup of " << what << ": " << result.written->string() << std::endl;
+    progress << "backup of " << what << ": " << EscapeControls(result.written->string()) << std::endl;
   } else {
     progress << what << " equals the newest backup" << std::endl;
   }

@@ -41,23 +41,22 @@ std::optional<std::string> DeviceFolderName(const protocol::TDeviceRow& row) {
     const unsigned char byte = static_cast<unsigned char>(c);
     if (!(std::isalnum(byte) || c == '.' || c == '-' || c == '_') || byte >= 0x80) c = '_';
   }
+  // A hidden folder is one that file managers and push --all pass over.
+  if (name.starts_with('.')) name[0] = '_';
   return name + "_" + compare::FolderNameOf(*mac);
 }
 
 TDeviceFolderRecord RecordOf(const protocol::TDeviceRow& row, std::chrono::system_clock::time_point now) {
-  return {row.Identifier(), row.mac, row.ip, row.host, row.hardware, row.firmware, UtcText(now)};
+  return {row.Identifier(), row.mac, row.ip, row.host, row.hardware, row.firmware, UtcText(now), {}};
 }
 
-std::optional<std::string> WriteDeviceRecord(const fs::path& folder, const TDeviceFolderRecord& record) {
-  const nlohmann::ordered_json doc = {
+std::string DeviceRecordText(const TDeviceFolderRecord& record) {
+  nlohmann::ordered_json doc = {
       {"identifier", record.identifier}, {"mac", record.mac},     {"ip", record.ip},    {"host", record.host},
       {"hw", record.hardware},           {"fw", record.firmware}, {"time", record.time}};
-  const fs::path path = folder / kDeviceRecordFile;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-  out.close();
-  if (!out) return "cannot write " + path.string();
-  return std::nullopt;
+  doc["files"] = nlohmann::ordered_json::object();
+  for (const auto& [name, hash] : record.files) doc["files"][name] = hash;
+  return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
 }
 
 std::optional<std::string> ReadDeviceRecord(const fs::path& folder, TDeviceFolderRecord& record) {
@@ -81,6 +80,13 @@ std::optional<std::string> ReadDeviceRecord(const fs::path& folder, TDeviceFolde
   record.hardware = StringField(doc, "hw");
   record.firmware = StringField(doc, "fw");
   record.time = StringField(doc, "time");
+  record.files.clear();
+  const auto files = doc.find("files");
+  if (files != doc.end() && files->is_object()) {
+    for (const auto& [name, hash] : files->items()) {
+      if (hash.is_string()) record.files[name] = hash.get<std::string>();
+    }
+  }
   return std::nullopt;
 }
 

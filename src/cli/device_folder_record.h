@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace zkv::cli {
 
 inline constexpr const char* kDeviceRecordFile = "device.json";
 
-// {"identifier", "mac", "ip", "host", "hw", "fw", "time"}
+// {"identifier", "mac", "ip", "host", "hw", "fw", "time", "files"}
 struct TDeviceFolderRecord {
   std::string identifier;
   std::string mac;
@@ -24,17 +25,20 @@ struct TDeviceFolderRecord {
   std::string hardware;
   std::string firmware;
   std::string time;  // UTC, "2026-12-17T02:40:00Z"
+  // Each configuration file the last pull wrote, with the ContentHash of its bytes.
+  std::map<std::string, std::string> files;
 };
 
 // "<NAME>_<MAC>": the name with every byte other than a letter, digit, '.',
-// '-' or '_' (and any byte past 48) replaced by '_', the MAC as the tool
-// writes it ("02-00-00-00-00-01"). Nothing when the device's MAC is not readable.
+// '-' or '_' (and any byte past 48) replaced by '_', and a leading '.' too, so
+// that the folder is never hidden; the MAC as the tool writes it
+// ("02-00-00-00-00-01"). Nothing when the device's MAC is not readable.
 std::optional<std::string> DeviceFolderName(const protocol::TDeviceRow& row);
 
 TDeviceFolderRecord RecordOf(const protocol::TDeviceRow& row, std::chrono::system_clock::time_point now);
 
-// Writes folder/device.json; an error text when it cannot.
-std::optional<std::string> WriteDeviceRecord(const std::filesystem::path& folder, const TDeviceFolderRecord& record);
+// The text of device.json.
+std::string DeviceRecordText(const TDeviceFolderRecord& record);
 
 // Reads folder/device.json. An error text when it is missing, not valid JSON,
 // or names no readable MAC: such a folder is never matched to a device by guess.

@@ -12,9 +12,10 @@
 
 namespace zkv::cli {
 
-// Saves every listed device into OUTPUT/<NAME>_<MAC>/ with its device.json;
-// 0 only when every device was saved.
-int RunPullAll(const TDeviceOptions& device, const TFleetOptions& fleet, const std::string& output);
+// Saves every listed device into OUTPUT/<NAME>_<MAC>/ with its device.json,
+// as a pull does (pulled_folder.h; `force`: --force); 0 only when every
+// device was saved.
+int RunPullAll(const TDeviceOptions& device, const TFleetOptions& fleet, const std::string& output, bool force);
 
 // Sends every device folder of `folder` to its device (unchanged ones not
 // unless --always); 0 only when every device ended unchanged or applied.

@@ -3,8 +3,11 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "cli/cli_loading.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "model/text_lines.h"
 
 namespace zkv::cli {
@@ -31,6 +34,8 @@ int RunGenerate(const GenerateOptions& options) {
     loaded->file->Generate();
     text = loaded->file->Lines().TerminatedByCrLf();
   }
+  // Byte for byte into a file or a pipe; on a terminal the file's controls stay text.
+  if (::isatty(STDOUT_FILENO) == 1) text = EscapeControlsKeepingLineEnds(text);
   std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
   std::cout.flush();
   return std::cout ? 0 : 1;

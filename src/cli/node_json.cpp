@@ -3,6 +3,8 @@
 #include <iostream>
 #include <utility>
 
+#include "cli/terminal_text.h"
+
 namespace zkv::cli {
 
 namespace {
@@ -103,7 +105,7 @@ Json TextsJson(const std::vector<TText>& texts) {
 }
 
 void PrintJson(const Json& doc) {
-  std::cout << doc.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n' << std::flush;
+  std::cout << EscapeJsonControls(doc.dump(-1, ' ', false, Json::error_handler_t::replace)) << '\n' << std::flush;
 }
 
 }  // namespace zkv::cli

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "pascal/pascal_engine.h"
 
 namespace zkv::cli {
@@ -29,7 +30,7 @@ int RunPascal(const PascalOptions& options) {
   } else {
     std::ifstream in(options.file, std::ios::binary);
     if (!in) {
-      std::cerr << "cannot open " << options.file << "\n";
+      std::cerr << "cannot open " << EscapeControls(options.file) << "\n";
       return 1;
     }
     std::ostringstream buffer;
@@ -40,14 +41,14 @@ int RunPascal(const PascalOptions& options) {
   engine.Limits().maxStatements = options.maxStatements;
   engine.Limits().maxCallDepth = options.maxDepth;
   engine.RegisterFunction("procedure WriteDebugLog(Message: string);",
-                          [](pascal::TPascalCall& call) { std::cout << call.GetString(0) << '\n'; });
+                          [](pascal::TPascalCall& call) { std::cout << EscapeControlsKeepingLines(call.GetString(0)) << '\n'; });
   if (!engine.Compile(text)) {
-    for (const std::string& m : engine.Messages()) std::cout << m << '\n';
+    for (const std::string& m : engine.Messages()) std::cout << EscapeControls(m) << '\n';
     return 2;
   }
   if (!engine.Run()) {
     const pascal::TPascalRuntimeError& e = engine.RuntimeError();
-    std::cout << "[Runtime error] (" << e.row << ":" << e.col << "): " << e.text << '\n';
+    std::cout << "[Runtime error] (" << e.row << ":" << e.col << "): " << EscapeControls(e.text) << '\n';
     return 3;
   }
   return 0;

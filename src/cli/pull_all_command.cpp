@@ -1,6 +1,6 @@
 // zkv-cli pull --all -o DIR [--match TEXT] [--jobs N]: one discovery, then
 // each listed device downloaded by a worker into DIR/<NAME>_<MAC>/ with its
-// device.json.
+// device.json, saved as a pull saves (pulled_folder.h).
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -14,6 +14,7 @@
 #include "cli/fleet_discovery.h"
 #include "cli/network_session.h"
 #include "cli/progress_line.h"
+#include "cli/pulled_folder.h"
 #include "cli/terminal_text.h"
 #include "validation/script_host.h"
 
@@ -25,9 +26,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kSaved = "saved";
 
-// In the worker: "saved\n<folder>" or "failed\n<reason>".
+// In the worker: "saved\n<folder>[; removed <name>, ...]" or "failed\n<reason>".
 std::string PullInto(const TDeviceOptions& device, const protocol::TDeviceRow& row, const fs::path& folder,
-                     const std::string& instanceId) {
+                     bool force, const std::string& instanceId) {
   TErrorCapture errors;
   const auto failed = [&errors] {
     return "failed\n" + (errors.Last().empty() ? std::string("download failed") : errors.Last());
@@ -35,27 +36,20 @@ std::string PullInto(const TDeviceOptions& device, const protocol::TDeviceRow& r
   TScriptHost::Instance().Install();
   TNetworkSession session(device.sender, device.verbose, std::cout, instanceId);
   if (!session.Listen() || !session.Download(row)) return failed();
-  std::error_code ec;
-  // A link planted in the fleet folder would take the files elsewhere.
-  if (fs::is_symlink(folder, ec)) {
-    PrintError(folder.string() + " is a symbolic link: nothing written");
-    return failed();
-  }
-  fs::create_directories(folder, ec);
-  if (auto error = session.Configuration().SaveAsFiles(folder, true)) {
+  std::vector<std::string> removed;
+  if (auto error =
+          SavePull(session.Configuration(), folder, RecordOf(row, std::chrono::system_clock::now()), force, removed)) {
     PrintError(*error);
     return failed();
   }
-  if (auto error = WriteDeviceRecord(folder, RecordOf(row, std::chrono::system_clock::now()))) {
-    PrintError(*error);
-    return failed();
-  }
-  return std::string(kSaved) + "\n" + folder.string();
+  std::string text = folder.string();
+  for (std::size_t i = 0; i < removed.size(); ++i) text += (i == 0 ? "; removed " : ", ") + removed[i];
+  return std::string(kSaved) + "\n" + text;
 }
 
 }  // namespace
 
-int RunPullAll(const TDeviceOptions& device, const TFleetOptions& fleet, const std::string& output) {
+int RunPullAll(const TDeviceOptions& device, const TFleetOptions& fleet, const std::string& output, bool force) {
   std::error_code ec;
   fs::create_directories(output, ec);
   if (!fs::is_directory(output, ec)) {
@@ -96,7 +90,7 @@ int RunPullAll(const TDeviceOptions& device, const TFleetOptions& fleet, const s
   RunDeviceWorkers(
       rows.size(), workers,
       [&](std::size_t index, const std::string& instanceId) {
-        return PullInto(device, rows[index], folders[index], instanceId);
+        return PullInto(device, rows[index], folders[index], force, instanceId);
       },
       [&](std::size_t index, const std::optional<std::string>& result, const std::string& failure) {
         if (!result) return report(rows[index], "failed", failure);

@@ -1,7 +1,8 @@
 // zkv-cli push --all DIR: every subfolder of DIR with a device.json is sent
 // to the device it names, as push DEVICE FOLDER would (unchanged ones not
 // unless --always), by workers after one discovery. A folder that cannot be
-// matched to exactly one answering device is reported and left alone.
+// matched to exactly one answering device is reported and left alone; a
+// hidden folder is listed as skipped.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -46,8 +47,10 @@ bool MatchesRecord(const TDeviceFolderRecord& record, const std::string& match) 
   return MatchesFleetFilter(row, match);
 }
 
-// Every subfolder in name order; hidden ones (".git") are not device folders.
-std::optional<std::vector<TFleetFolder>> ListFolders(const fs::path& root, const std::string& match) {
+// Every subfolder in name order. Hidden ones (".git") are not device folders:
+// they go to `hidden`, to be listed as skipped.
+std::optional<std::vector<TFleetFolder>> ListFolders(const fs::path& root, const std::string& match,
+                                                     std::vector<fs::path>& hidden) {
   std::error_code ec;
   fs::directory_iterator it(root, ec);
   if (ec) {
@@ -56,9 +59,11 @@ std::optional<std::vector<TFleetFolder>> ListFolders(const fs::path& root, const
   }
   std::vector<fs::path> paths;
   for (const fs::directory_entry& entry : it) {
-    if (entry.is_directory(ec) && !entry.path().filename().string().starts_with(".")) paths.push_back(entry.path());
+    if (!entry.is_directory(ec)) continue;
+    (entry.path().filename().string().starts_with(".") ? hidden : paths).push_back(entry.path());
   }
   std::sort(paths.begin(), paths.end());
+  std::sort(hidden.begin(), hidden.end());
   std::vector<TFleetFolder> folders;
   for (const fs::path& path : paths) {
     TFleetFolder entry;
@@ -129,8 +134,15 @@ TSendOutcome ParseOutcome(const std::string& text) {
 }  // namespace
 
 int RunPushAll(const TSendOptions& send, const TFleetOptions& fleet, const std::string& folder, bool json) {
-  std::optional<std::vector<TFleetFolder>> folders = ListFolders(folder, fleet.match);
+  std::vector<fs::path> hidden;
+  std::optional<std::vector<TFleetFolder>> folders = ListFolders(folder, fleet.match, hidden);
   if (!folders) return 1;
+  std::ostream& lines = json ? std::cerr : std::cout;
+  // Said, so that a device folder that was hidden is not missed without a word.
+  for (const fs::path& path : hidden) {
+    lines << EscapeControls(path.string()) << "\tskipped\thidden folder: no folder whose name starts with \".\" is sent\n";
+  }
+  lines << std::flush;
   if (folders->empty()) {
     PrintError("no device folder in " + folder);
     return 1;
@@ -157,7 +169,6 @@ int RunPushAll(const TSendOptions& send, const TFleetOptions& fleet, const std::
     FindRows(*folders, found->rows);
   }
 
-  std::ostream& lines = json ? std::cerr : std::cout;
   TProgressLine progress(folders->size(), StandardErrorIsTerminal(), std::cerr);
   std::vector<TPushReport> reports(folders->size());
   const auto report = [&](std::size_t index, const TSendOutcome& outcome) {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/terminal_text.h"
+
 namespace zkv::cli {
 
 std::string PushReportJson(const std::vector<TPushReport>& reports) {
@@ -12,7 +14,7 @@ std::string PushReportJson(const std::vector<TPushReport>& reports) {
                     {"result", ResultWord(report.outcome.result)},
                     {"reason", report.outcome.reason}});
   }
-  return list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return EscapeJsonControls(list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 }  // namespace zkv::cli

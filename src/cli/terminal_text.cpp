@@ -44,4 +44,34 @@ std::string EscapeControls(std::string_view text) { return Escape(text, false); 
 
 std::string EscapeControlsKeepingLines(std::string_view text) { return Escape(text, true); }
 
+std::string EscapeControlsKeepingLineEnds(std::string_view text) {
+  // A CR that ends a line moves nothing on a terminal; any other could overwrite what a line shows.
+  std::string out;
+  for (std::size_t end = text.find("\r\n"); end != std::string_view::npos; end = text.find("\r\n")) {
+    out += Escape(text.substr(0, end), true) + "\r\n";
+    text.remove_prefix(end + 2);
+  }
+  return out + Escape(text, true);
+}
+
+std::string EscapeJsonControls(std::string_view json) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(json.size());
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    auto c = static_cast<unsigned char>(json[i]);
+    const bool c1 = c == 0xc2 && i + 1 < json.size() && static_cast<unsigned char>(json[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(json[i + 1]) <= 0x9f;
+    if (c != 0x7f && !c1) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    if (c1) c = static_cast<unsigned char>(json[++i]);
+    out += "\\u00";
+    out += kDigits[c >> 4];
+    out += kDigits[c & 0x0f];
+  }
+  return out;
+}
+
 }  // namespace zkv::cli

@@ -18,4 +18,13 @@ std::string EscapeControls(std::string_view text);
 // such as a device command's.
 std::string EscapeControlsKeepingLines(std::string_view text);
 
+// EscapeControlsKeepingLines, except that a CR ending a line stays too: a
+// file's CRLF lines shown as they are, any other CR escaped.
+std::string EscapeControlsKeepingLineEnds(std::string_view text);
+
+// A JSON text with the controls a JSON writer leaves as they are (DEL and the
+// C1 range) written as "\u007f", "\u0080"...: the same JSON, harmless on a
+// terminal. The writer has already escaped the rest.
+std::string EscapeJsonControls(std::string_view json);
+
 }  // namespace zkv::cli

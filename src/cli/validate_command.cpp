@@ -15,6 +15,7 @@
 #include "cli/cli_view.h"
 #include "cli/commands.h"
 #include "cli/node_json.h"
+#include "cli/terminal_text.h"
 #include "compare/configuration_check.h"
 #include "protocol/configuration_set.h"
 #include "protocol/package_reader.h"
@@ -64,8 +65,9 @@ void Print(const std::vector<TNodeErrors>& results, bool withFile, bool json) {
   }
   for (const TNodeErrors& r : results) {
     for (const std::string& text : r.errors) {
-      if (withFile) std::cout << r.file << '\t';
-      std::cout << r.path << '\t' << text << '\n';
+      // The file's own texts: a line break or an escape sequence in them stays text.
+      if (withFile) std::cout << EscapeControls(r.file) << '\t';
+      std::cout << EscapeControls(r.path) << '\t' << EscapeControls(text) << '\n';
     }
   }
   std::cout << std::flush;

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <tuple>
 
+#include <sys/stat.h>
+
 #include "model/atomic_file_write.h"
 #include "protocol/configuration_set.h"
 #include "protocol/configuration_view.h"
@@ -176,7 +178,31 @@ std::vector<TListed> ListSorted(const fs::path& folder, std::optional<TMacAddres
   return listed;
 }
 
-std::string SystemReason(const std::error_code& ec) { return ec.message(); }
+// A backup holds the whole configuration (community strings, addresses): its
+// folders are the owner's alone, whatever the umask.
+constexpr fs::perms kOwnerOnly = fs::perms::owner_all;
+
+// Creates `folder` for the owner alone; an existing one is made so only when
+// it is a device's folder (`ours`): the backup folder itself may be one the
+// user chose and shares.
+std::optional<std::string> MakePrivateFolder(const fs::path& folder, bool ours) {
+  std::error_code ec;
+  bool created = false;
+  if (!fs::exists(fs::symlink_status(folder, ec))) {
+    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
+    created = ::mkdir(folder.c_str(), 0700) == 0;
+    const int code = errno;
+    ec = created || code == EEXIST ? std::error_code() : std::error_code(code, std::generic_category());
+  }
+  std::error_code typeError;
+  if (!fs::is_directory(folder, typeError)) {
+    if (!ec) ec = typeError ? typeError : std::make_error_code(std::errc::not_a_directory);
+    return "cannot create the backup folder " + folder.string() + ": " + ec.message();
+  }
+  if (created || ours) fs::permissions(folder, kOwnerOnly, fs::perm_options::replace, ec);
+  if (ec) return "cannot make the backup folder " + folder.string() + " private: " + ec.message();
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -205,11 +231,12 @@ TBackupResult TBackupStore::Store(const TMacAddress& mac, TBackupKind kind, TCon
     return result;
   }
   const fs::path deviceFolder = settings_.folder / FolderNameOf(mac);
-  std::error_code ec;
-  fs::create_directories(deviceFolder, ec);
-  if (ec || !fs::is_directory(deviceFolder, ec)) {
-    result.error = "cannot create the backup folder " + deviceFolder.string() + ": " +
-                   SystemReason(ec ? ec : std::make_error_code(std::errc::not_a_directory));
+  if (auto error = MakePrivateFolder(settings_.folder, false)) {
+    result.error = *error;
+    return result;
+  }
+  if (auto error = MakePrivateFolder(deviceFolder, true)) {
+    result.error = *error;
     return result;
   }
 
@@ -223,17 +250,24 @@ TBackupResult TBackupStore::Store(const TMacAddress& mac, TBackupKind kind, TCon
     }
   }
 
-  // Two backups in one second get numbers, never the same name.
+  // Two backups in one second get numbers, never the same name: the name is
+  // taken only when free, so writers racing for it each keep their own.
   const std::string time = UtcTimeText(now);
   std::int32_t sequence = 1;
   for (const TListed& listed : existing) {
     if (listed.entry.time == time) sequence = std::max(sequence, listed.sequence + 1);
   }
-  fs::path target = deviceFolder / BackupFileName(time, sequence, kind);
-  while (fs::exists(target, ec)) target = deviceFolder / BackupFileName(time, ++sequence, kind);
-  if (auto error = WriteFileAtomically(target, bytes)) {
-    result.error = *error;
-    return result;
+  const TFileWriteOptions privateFile{fs::perms::owner_read | fs::perms::owner_write, true};
+  fs::path target;
+  for (;; ++sequence) {
+    target = deviceFolder / BackupFileName(time, sequence, kind);
+    std::error_code code;
+    const std::optional<std::string> error = WriteFileAtomically(target, bytes, &code, privateFile);
+    if (!error) break;
+    if (code != std::errc::file_exists) {
+      result.error = *error;
+      return result;
+    }
   }
   result.written = target;
 
@@ -241,6 +275,7 @@ TBackupResult TBackupStore::Store(const TMacAddress& mac, TBackupKind kind, TCon
   const std::vector<TListed> all = ListSorted(settings_.folder, mac, TDamageCheck::Skip);
   const std::size_t keep = static_cast<std::size_t>(std::max<std::int32_t>(settings_.keep, 1));
   std::size_t kept = 0;
+  std::error_code ec;
   for (const TListed& listed : all) {
     if (listed.entry.file == target || kept < keep - 1) {
       if (listed.entry.file != target) ++kept;

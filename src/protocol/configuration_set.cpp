@@ -100,7 +100,7 @@ std::optional<std::string> TConfigurationSet::LoadFolder(const fs::path& folder,
   return std::nullopt;
 }
 
-std::optional<std::string> TConfigurationSet::SaveAsFiles(const fs::path& folder, bool withRules) {
+std::optional<std::string> TConfigurationSet::FolderFiles(bool withRules, std::vector<TFolderFile>& out) {
   const bool saveRules = withRules && rules_ != nullptr;
   // A rules file read without a root has lost its name; it is still the rules file.
   const std::string rulesName =
@@ -109,21 +109,19 @@ std::optional<std::string> TConfigurationSet::SaveAsFiles(const fs::path& folder
   names.reserve(files_.size());
   for (const auto& file : files_) names.push_back(file->FileName());
   if (auto error = CheckFolderFileNames(names, rulesName)) return error;
+  out.clear();
+  for (const auto& file : files_) out.push_back({file->FileName(), file->PreservedText()});
+  if (saveRules) out.push_back({rulesName, rules_->PreservedText()});
+  return std::nullopt;
+}
 
+std::optional<std::string> TConfigurationSet::SaveAsFiles(const fs::path& folder, bool withRules) {
+  std::vector<TFolderFile> files;
+  if (auto error = FolderFiles(withRules, files)) return error;
   // Staged first, so that a file that cannot be written leaves the folder as it was.
   TFileSetWriter writer(folder);
-  std::string current;  // the error names the file, not its staging name
-  try {
-    for (const auto& file : files_) {
-      current = file->FileName();
-      file->SavePreservedText(writer.StagingPath(current).string());
-    }
-    if (saveRules) {
-      current = rulesName;
-      rules_->SavePreservedText(writer.StagingPath(rulesName).string());
-    }
-  } catch (const std::system_error& e) {
-    return "cannot write " + (folder / current).string() + ": " + e.code().message();
+  for (const TFolderFile& file : files) {
+    if (auto error = writer.Stage(file.name, file.bytes)) return error;
   }
   return writer.Commit();
 }

@@ -35,6 +35,12 @@ struct TFolderLoadReport {
   std::vector<Failure> failedFiles;  // they stay in the set with whatever they hold
 };
 
+// One file of a configuration as it is saved in a folder.
+struct TFolderFile {
+  std::string name;
+  std::string bytes;
+};
+
 class TConfigurationSet {
  public:
   TConfigurationSet() = default;
@@ -62,6 +68,8 @@ class TConfigurationSet {
   // nothing) names that would leave the folder, collide, or that a folder
   // load would not read back (CheckFolderFileNames). An error text on failure.
   std::optional<std::string> SaveAsFiles(const std::filesystem::path& folder, bool withRules);
+  // The files SaveAsFiles writes, by name, with their bytes; the same refusals.
+  std::optional<std::string> FolderFiles(bool withRules, std::vector<TFolderFile>& out);
 
   // --- Filling the set (the readers of folders, projects and packages) ---
   // Only on a set without files: each file points to the rules it was read with.

@@ -30,5 +30,24 @@ TEST(TerminalText, ControlCharactersAreEscaped) {
   }
 }
 
+TEST(TerminalText, LineEndsOfAFileStay) {
+  EXPECT_EQ(EscapeControlsKeepingLineEnds("a: 1\r\nb:\t\x1b[2J\r\nc\rd\n"), "a: 1\r\nb:\t\\x1b[2J\r\nc\\rd\n");
+}
+
+// A JSON writer escapes C0 but leaves DEL and C1 as they are.
+TEST(TerminalText, JsonKeepsItsMeaningWithoutRawControls) {
+  struct Case {
+    std::string json;
+    std::string escaped;
+  };
+  const Case cases[] = {
+      {R"(["a\u001b[2J"])", R"(["a\u001b[2J"])"},
+      {"[\"\x7f\"]", R"(["\u007f"])"},
+      {"[\"\xc2\x9b" "31m\"]", R"(["\u009b31m"])"},
+      {"[\"\xc2\xa0\xd0\x97\"]", "[\"\xc2\xa0\xd0\x97\"]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeJsonControls(c.json), c.escaped) << c.escaped;
+}
+
 }  // namespace
 }  // namespace zkv::cli

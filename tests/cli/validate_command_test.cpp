@@ -107,6 +107,18 @@ TEST(ValidateCommand, FolderPrefixesTheFileName) {
                             R"([{"file":"network.yaml","path":"net:mtu","errors":["net:mtu: 100 outside 576..9216"]}])"));
 }
 
+// A file's texts are whoever wrote it: an escape sequence in them must not
+// act on the terminal, nor a line break forge a row.
+TEST(ValidateCommand, TheFilesTextsReachTheTerminalEscaped) {
+  TempDir dir;
+  dir.Write("configurator.yaml", kRules);
+  dir.Write("network.yaml", "net:\n  mtu: 100\n  sp\x1b]0;owned\x07\x1b[2Jed: 10\n");
+  const CliRun run = RunCli({"validate", dir.PathOf("")});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.out.find("net: unknown sp\\x1b]0;owned\\x07\\x1b[2Jed\n"), std::string::npos) << run.out;
+  for (const char c : run.out) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') << int(c);
+}
+
 TEST(ValidateCommand, DemoConfigurationIsClean) {
   const CliRun run = RunCli({"validate", std::string(ZKV_SOURCE_DIR) + "/examples/demo"});
   EXPECT_EQ(run.exitCode, 0) << run.err;

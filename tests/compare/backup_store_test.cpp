@@ -9,7 +9,12 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <set>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "../common/temp_folder.h"
 #include "../protocol/protocol_test_util.h"
@@ -175,6 +180,77 @@ TEST_F(BackupStoreTest, AFolderThatCannotBeWrittenGivesTheReason) {
   EXPECT_NE(result.error->find(blocker), std::string::npos) << *result.error;
   EXPECT_NE(result.error->find("Not a directory"), std::string::npos) << *result.error;
   EXPECT_TRUE(store.List().empty());
+}
+
+// A backup holds the whole configuration (community strings, addresses).
+TEST_F(BackupStoreTest, BackupsAreTheOwnersAloneWhateverTheUmask) {
+  // A device folder an older version left open to everyone is closed too.
+  fs::create_directories(folder_.Path() / "backups" / FolderNameOf(kOtherMac));
+  fs::permissions(folder_.Path() / "backups" / FolderNameOf(kOtherMac), fs::perms::all);
+  const fs::path fresh = folder_.Path() / "fresh" / "backups";
+  const mode_t previous = ::umask(0);
+  const TBackupResult other = Store().Store(kOtherMac, TBackupKind::Downloaded, set_, At());
+  const TBackupResult created = TBackupStore(TBackupSettings{fresh, 100}).Store(kMac, TBackupKind::Sent, set_, At());
+  ::umask(previous);
+  ASSERT_TRUE(other.written && created.written) << other.error.value_or("") << created.error.value_or("");
+  const fs::perms file = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(fs::status(*other.written).permissions(), file);
+  EXPECT_EQ(fs::status(*created.written).permissions(), file);
+  EXPECT_EQ(fs::status(other.written->parent_path()).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(created.written->parent_path()).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(fresh).permissions(), fs::perms::owner_all) << "created by the store";
+}
+
+// Several programs backing up one device in the same second each choose a
+// name: each keeps its own file, none is replaced by another's.
+TEST_F(BackupStoreTest, WritersRacingInOneSecondEachKeepTheirBackup) {
+  constexpr int kWriters = 24;
+  int start[2];
+  int results[2];
+  ASSERT_EQ(::pipe(start), 0);
+  ASSERT_EQ(::pipe(results), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kWriters; ++i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(start[1]);
+      char byte = 0;
+      // Every writer waits here until the parent lets all of them go at once.
+      while (::read(start[0], &byte, 1) > 0) {
+      }
+      const TBackupResult result = Store().Store(kMac, TBackupKind::Sent, set_, At());
+      const std::string line = (result.written ? result.written->filename().string() : "not written") + "\n";
+      // Shorter than PIPE_BUF: the lines of the writers do not interleave.
+      const bool reported = ::write(results[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+      ::_exit(result.written && reported ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(results[1]);
+  ::close(start[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(results[0]);
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::set<std::string> written;
+  for (std::size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1) {
+    written.insert(said.substr(at, end - at));
+  }
+  EXPECT_EQ(written.size(), static_cast<std::size_t>(kWriters)) << said;
+  EXPECT_EQ(test::Listing(DeviceFolder()).size(), static_cast<std::size_t>(kWriters)) << "every name said is on disk";
+  std::set<std::string> listed;
+  for (const TBackupEntry& entry : Store().List(kMac)) {
+    EXPECT_FALSE(entry.damaged) << entry.file;
+    listed.insert(entry.file.filename().string());
+  }
+  EXPECT_EQ(listed, written);
 }
 
 TEST_F(BackupStoreTest, FindsABackupByNameOrPath) {

@@ -22,6 +22,8 @@ TEST_F(HostileDeviceNetnsTest, SuccessOutOfOrderIsNotAnAppliedConfiguration) {
   for (const char* misbehaviour : {"--status-before-apply", "--ready-without-reboot", "--stale-status"}) {
     SCOPED_TRACE(misbehaviour);
     WriteFile(device / "network.yaml", original);
+    // The last case's edit is not pulled over: a pull keeps an edited file.
+    fs::remove_all(tool);
     auto sim = StartDevice({misbehaviour, "--fail-service"});
     PullAndEdit();
     const TRunResult push = Cli({"push", kMac, tool.string()});

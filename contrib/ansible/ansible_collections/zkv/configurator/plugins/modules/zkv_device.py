@@ -315,13 +315,18 @@ def read_text(path):
         return "(%d bytes of binary data)\n" % len(data)
 
 
+# zkv-cli's record of the pull (the device and a hash of each file); dest keeps its own.
+PULL_RECORD = "device.json"
+
+
 def pulled_files(module, folder):
     """The regular files zkv-cli wrote, by name; anything else is not a configuration."""
     names = []
     for entry in sorted(os.scandir(folder), key=lambda e: e.name):
         if not entry.is_file(follow_symlinks=False):
             module.fail_json(msg="the pulled configuration holds something other than a file: %s" % entry.name)
-        names.append(entry.name)
+        if entry.name != PULL_RECORD:
+            names.append(entry.name)
     return names
 
 
