@@ -161,8 +161,10 @@ class TYAMLFile {
   bool BeginStructureChange();
   // Takes `node` and every node below it out of the collections' member lists.
   void ForgetCollectionMembers(const TCatYAMLNestedObject& node);
-  // Keeps the bytes the next Parse reads, for PreservedText.
-  void KeepSource(std::string bytes, std::string_view text);
+  // Every load turns the bytes read into Lines() here (a byte-order mark
+  // dropped, UTF-16 made UTF-8) and keeps them for PreservedText, which
+  // writes a changed file back in the same encoding.
+  void TakeBytes(std::string bytes);
   std::string PatchedSourceText() const;
 
   TTextLines lines_;
