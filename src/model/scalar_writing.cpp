@@ -197,6 +197,15 @@ std::string ValueError(std::string_view value, TScalarPlace place) {
   return "the value cannot be written so that it reads back as typed";
 }
 
+std::string ItemsError(const std::vector<std::string>& items) {
+  for (const std::string& item : items) {
+    std::string error = ValueError(item, TScalarPlace::DashItem);
+    if (error.empty()) error = ValueError(item, TScalarPlace::FlowItem);
+    if (!error.empty()) return "item \"" + item + "\": " + error;
+  }
+  return std::string();
+}
+
 std::string NameError(std::string_view name) {
   if (name.empty()) return "a name cannot be empty";
   // Paths join names with ":".

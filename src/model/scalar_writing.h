@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zkv {
 
@@ -35,6 +36,9 @@ bool ReadsBackAsBlock(std::string_view raw);
 
 // Empty when `value` can be written in `place`, else why not, for the user.
 std::string ValueError(std::string_view value, TScalarPlace place);
+// The same for the items of a list, each of which must fit a dash list and a
+// flow list alike (a save writes a list as the file had it).
+std::string ItemsError(const std::vector<std::string>& items);
 // Empty when `name` can name a key (it is written as it stands), else why not.
 std::string NameError(std::string_view name);
 

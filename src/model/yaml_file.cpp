@@ -77,15 +77,18 @@ bool IsBlockForm(std::string_view raw) {
 }
 
 // `raw` (a value as written) as the writers can write it so that it reads
-// back as the value it means; none when it cannot be.
-std::optional<std::string> WritableRawValue(std::string_view raw, bool array) {
+// back as the value it means; none, and why in `error`, when it cannot be.
+std::optional<std::string> WritableRawValue(std::string_view raw, bool array, std::string& error) {
   if (array) {
     if (TrimBlanks(raw).empty()) return std::string();
     std::vector<std::string> items = SplitDelimited(raw);
     for (std::string& item : items) {
       // A list is written with dashes or in brackets, as the file had it.
       std::optional<std::string> dash = TokenFor(item, TScalarPlace::DashItem);
-      if (!dash || !TokenFor(*dash, TScalarPlace::FlowItem)) return std::nullopt;
+      if (!dash || !TokenFor(*dash, TScalarPlace::FlowItem)) {
+        error = ItemsError({RemoveDoubleQuotes(item)});
+        return std::nullopt;
+      }
       item = std::move(*dash);
     }
     return JoinDelimited(items);
@@ -104,10 +107,15 @@ std::optional<std::string> WritableRawValue(std::string_view raw, bool array) {
         block.resize(last + 2);
       }
     }
-    if (!ReadsBackAsBlock(block)) return std::nullopt;
+    if (!ReadsBackAsBlock(block)) {
+      error = "the text would not read back as it stands under its header (its first line may not start with a blank)";
+      return std::nullopt;
+    }
     return block;
   }
-  return TokenFor(raw, TScalarPlace::BlockValue);
+  std::optional<std::string> token = TokenFor(raw, TScalarPlace::BlockValue);
+  if (!token) error = ValueError(RemoveDoubleQuotes(raw), TScalarPlace::BlockValue);
+  return token;
 }
 
 }  // namespace
@@ -352,18 +360,27 @@ std::string TYAMLFile::CanonicalPath(std::string_view path) const {
   return result;
 }
 
+std::string TYAMLFile::EditError(std::string_view path, const std::optional<std::string>& newValue,
+                                 const std::optional<std::string>& newName) const {
+  const TCatYAMLNestedObject* node = WalkExact(path);
+  if (node == nullptr) return "no node at " + std::string(path);
+  std::string error;
+  if (newName) error = NameError(*newName);
+  if (newValue && error.empty()) WritableRawValue(*newValue, node->IsArray, error);
+  return error;
+}
+
 std::int32_t TYAMLFile::EditNode(std::string_view path, const std::optional<std::string>& newValue,
                                  const std::optional<std::string>& newName) {
   TCatYAMLNestedObject* node = WalkExact(path);
   if (node == nullptr) return -1;
   // What is written must read back as what the model holds: a value is
   // quoted where it needs it, and what cannot be written so is refused.
-  if (newName && !NameError(*newName).empty()) return -2;
+  std::string error;
+  if (newName) error = NameError(*newName);
   std::optional<std::string> raw;
-  if (newValue) {
-    raw = WritableRawValue(*newValue, node->IsArray);
-    if (!raw) return -2;
-  }
+  if (newValue && error.empty()) raw = WritableRawValue(*newValue, node->IsArray, error);
+  if (!error.empty()) return -2;
   if (newName) {
     if (!BeginStructureChange()) return -1;
   } else {

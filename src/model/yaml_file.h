@@ -87,9 +87,15 @@ class TYAMLFile {
   std::int32_t AddNode(std::string_view parentPath, const TCatYAMLNestedObject& templ);
   // 0 removed; -1 nothing removed.
   std::int32_t DeleteNode(std::string_view path);
-  // 0 changed; -1 node not found.
+  // 0 changed; -1 node not found; -2 refused: the value (as written, quotes
+  // kept) or the name would not read back as itself once saved (EditError says
+  // why). A value that needs quotes gets them; a block's trailing blank lines,
+  // unless its header keeps them, stay blank lines after it.
   std::int32_t EditNode(std::string_view path, const std::optional<std::string>& newValue,
                         const std::optional<std::string>& newName);
+  // Why EditNode would refuse these arguments, or empty when it would not.
+  std::string EditError(std::string_view path, const std::optional<std::string>& newValue,
+                        const std::optional<std::string>& newName) const;
   std::string RulePathOf(std::string_view nodePath) const;
 
   // --- Rule attributes (looked up in Rules(); defaults without rules) ---
