@@ -287,15 +287,22 @@ TCatYAMLNestedObject* TYAMLFile::WalkExact(std::string_view path) const {
 
 std::int32_t TYAMLFile::AddNode(std::string_view parentPath, const TCatYAMLNestedObject& templ) {
   TCatYAMLNestedObject* parent = WalkExact(parentPath);
-  if (parent == nullptr || !BeginStructureChange()) return -1;
+  if (parent == nullptr) return -1;
+  // What is added is written as EditNode writes an edit.
+  std::string error = NameError(templ.Name.view());
+  const std::optional<std::string> raw =
+      error.empty() ? WritableRawValue(templ.Value.view(), templ.IsArray, error) : std::nullopt;
+  if (!raw) return -2;
+  if (!BeginStructureChange()) return -1;
 
   const std::string path = std::string(parentPath) + ":" + templ.Name;
   auto owned = std::make_unique<TCatYAMLNestedObject>();
   TCatYAMLNestedObject* node = owned.get();
   node->Name = templ.Name;
-  node->Value = templ.Value;
-  node->RawValue = templ.Value;
+  node->RawValue = *raw;
   node->IsArray = templ.IsArray;
+  node->IsBlock = !node->IsArray && IsBlockForm(*raw);
+  node->Value = node->IsBlock ? raw->substr(raw->find("\r\n") + 2) : RemoveDoubleQuotes(*raw);
   node->Path = path;
   parent->Children.Append(std::move(owned));
 

@@ -82,8 +82,9 @@ class TYAMLFile {
   std::int32_t FindNode(std::string_view path, TCatYAMLNestedObject*& node) const;
   TCatYAMLNestedObject* FindNode(std::string_view path) const;
   TText GetValue(std::string_view path) const;
-  // 0 added; -1 parent not found or parent path not in PathList(). Add, delete
-  // and rename are refused (-1) while a visible-name script of this file runs.
+  // 0 added; -1 parent not found or parent path not in PathList(); -2 the name
+  // or the value (as written, see EditNode) would not read back as itself. Add,
+  // delete and rename are refused (-1) while a visible-name script of this file runs.
   std::int32_t AddNode(std::string_view parentPath, const TCatYAMLNestedObject& templ);
   // 0 removed; -1 nothing removed.
   std::int32_t DeleteNode(std::string_view path);

@@ -390,7 +390,9 @@ std::int32_t TYAMLFile::SaveToFile(const std::string& fileName, bool overwrite) 
   Generate();
   // The old file is replaced only once the new text is wholly on disk.
   std::error_code error;
-  if (WriteFileAtomically(fs::path(fileName), lines_.TerminatedByCrLf(), &error)) {
+  const std::string text = lines_.TerminatedByCrLf();
+  // A file read from bytes is written back in their encoding.
+  if (WriteFileAtomically(fs::path(fileName), source_.Kept() ? source_.Encoded(text) : text, &error)) {
     throw std::system_error(error, "cannot write " + fileName);
   }
   return 0;

@@ -103,6 +103,9 @@ TEST(WrittenReadsBack, ANameThatWouldNotReadBackIsRefused) {
     auto file = Load(text);
     EXPECT_NE(file->EditNode("vlans:vlan20", std::nullopt, std::string(name)), 0) << name;
     EXPECT_NE(file->FindNode("vlans:vlan20:id"), nullptr) << name;
+    TCatYAMLNestedObject added;
+    added.Name = name;
+    EXPECT_NE(file->AddNode("vlans", added), 0) << name;
   }
   const char* const accepted[] = {"vlan30", "lab-1", "a#b", "x.y", "мир", "a b"};
   for (const char* name : accepted) {
