@@ -280,10 +280,7 @@ void Tfmain::ConnectCommands() {
   connect(ui_->savelogbtn, &QPushButton::clicked, this, &Tfmain::savelogbtnClick);
   connect(ui_->AboutMnItm, &QAction::triggered, this, &Tfmain::AboutMnItmClick);
   connect(ui_->clsbtn, &QPushButton::clicked, this, &Tfmain::clsbtnClick);
-  connect(ui_->BitBtn5, &QPushButton::clicked, this, [this] {
-    panel_->BitBtn5Click();
-    UpdateCaption();
-  });
+  connect(ui_->BitBtn5, &QPushButton::clicked, this, &Tfmain::ApplyPanelEdits);
   connect(TimeoutTimer, &QTimer::timeout, this, [this] {
     exchange_->CheckTimeout();
     ArmTimeoutTimer();
@@ -702,6 +699,14 @@ void Tfmain::ClearShownPath() { panel_->Reset(); }
 
 const std::string& Tfmain::ShownPath() const { return panel_->CurrentPath(); }
 
+// The tick button and "Apply" in the pending-edits question: the same step,
+// undone as one.
+int Tfmain::ApplyPanelEdits() {
+  const int errors = panel_->BitBtn5Click();
+  RecordChange();
+  return errors;
+}
+
 bool Tfmain::ConfirmPendingEdits(bool refillOnDiscard, TEditsPlace place) {
   if (panel_ == nullptr || !panel_->HasPendingEdits()) return true;
   const std::string* question = &windowTexts_.PendingEditsNode;
@@ -709,11 +714,8 @@ bool Tfmain::ConfirmPendingEdits(bool refillOnDiscard, TEditsPlace place) {
   if (place == TEditsPlace::Exit) question = &windowTexts_.PendingEditsExit;
   if (place == TEditsPlace::Leave) question = &windowTexts_.PendingEditsLeave;
   switch (Prompts().AskPendingEdits(this, Caption(), Q(*question))) {
-    case TPendingEditsAnswer::Apply: {
-      const bool applied = panel_->BitBtn5Click() == 0;
-      UpdateCaption();
-      return applied;
-    }
+    case TPendingEditsAnswer::Apply:
+      return ApplyPanelEdits() == 0;
     case TPendingEditsAnswer::Discard:
       // Rows that still showed the dropped texts would not be what is saved.
       if (refillOnDiscard) panel_->ShowNodeInPanel(panel_->ShownTreeNode(), editor::TParamPanel::TShowMode::Full);

@@ -160,6 +160,8 @@ class Tfmain : public QMainWindow, public protocol::IDeviceView, public IConfigu
   // apply failed validation). With `refillOnDiscard` the panel shows the
   // model again after a discard, for commands that leave the node shown.
   bool ConfirmPendingEdits(bool refillOnDiscard = false, TEditsPlace place = TEditsPlace::Node);
+  // Applies the panel's edits and records the undo step; the number of rows refused.
+  int ApplyPanelEdits();
   // Before the configuration is closed or replaced (Exit, a load, a
   // download): the panel's edits first, then changes that were neither sent
   // nor saved (send, save, discard or stay). True when it may go.

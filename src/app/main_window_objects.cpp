@@ -43,8 +43,6 @@ void Tfmain::ConnectObjectCommands() {
   connect(ui_->BitBtn7, &QPushButton::clicked, this, &Tfmain::BitBtn7Click);
   connect(ui_->BitBtn8, &QPushButton::clicked, this, &Tfmain::BitBtn8Click);
   connect(ui_->BitBtn9, &QPushButton::clicked, this, &Tfmain::BitBtn9Click);
-  // Connected after the panel's own apply (ConnectCommands): runs once it is done.
-  connect(ui_->BitBtn5, &QPushButton::clicked, this, &Tfmain::RecordChange);
   // The row goes with the redraw, its "-" button too: the deletion waits
   // until that button's click has returned.
   panel_->SetDeleteParam([this](const editor::TParamRow& row) {

@@ -81,9 +81,14 @@ std::int32_t Apply(TYAMLFile& file, const EditOp& op) {
     case OpKind::Delete:
       return file.DeleteNode(a[0]);
     case OpKind::Set:
-      return file.EditNode(a[0], a[1], std::nullopt);
-    case OpKind::Rename:
-      return file.EditNode(a[0], std::nullopt, a[1]);
+    case OpKind::Rename: {
+      const auto value = op.kind == OpKind::Set ? std::optional<std::string>(a[1]) : std::nullopt;
+      const auto name = op.kind == OpKind::Rename ? std::optional<std::string>(a[1]) : std::nullopt;
+      const std::int32_t code = file.EditNode(a[0], value, name);
+      // Refused by the model: it would not read back as given once saved.
+      if (code == -2) PrintError("edit: " + a[0] + ": " + file.EditError(a[0], value, name));
+      return code;
+    }
     case OpKind::Find: {
       TCatYAMLNestedObject* node = nullptr;
       return file.FindNode(a[0], node);

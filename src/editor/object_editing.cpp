@@ -5,6 +5,7 @@
 
 #include "model/debug_log.h"
 #include "model/key_compare.h"
+#include "model/scalar_writing.h"
 #include "model/yaml_file.h"
 #include "model/yaml_writer.h"
 #include "validation/config_validator.h"
@@ -93,9 +94,7 @@ std::string ChildPath(std::string_view parentPath, std::string_view name) {
   return path;
 }
 
-bool IsUsableName(std::string_view name) {
-  return !name.empty() && name.find(':') == std::string_view::npos && TrimBlanks(name).size() == name.size();
-}
+bool IsUsableName(std::string_view name) { return NameError(name).empty(); }
 
 bool PathExists(const TYAMLFile& file, std::string_view path) {
   const QString wanted = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));

@@ -33,9 +33,9 @@ struct TObjectEditResult {
 // parent + ":" + name; just name under the root.
 std::string ChildPath(std::string_view parentPath, std::string_view name);
 
-// Whether a key can be an object's name: not empty, no ":" (it would split
-// the path) and no blanks at either end (path lookups trim them, so no path
-// would reach the key and an undo would miss it).
+// Whether a key can be an object's name: the model's NameError finds nothing
+// (not empty, no ":", which would split the path, and written as it stands it
+// reads back as itself with its subtree).
 bool IsUsableName(std::string_view name);
 
 // Adds the object request.MenuName under `parentPath` with a parameter per

@@ -22,6 +22,7 @@
 #include "model/delimited_text.h"
 #include "model/key_compare.h"
 #include "model/macro_keys.h"
+#include "model/scalar_writing.h"
 #include "model/yaml_collection.h"
 #include "model/yaml_file.h"
 #include "model/yaml_writer.h"
@@ -75,6 +76,12 @@ std::string ShownValue(const TCatYAMLNestedObject& node) {
 std::string ValueForWriting(const TParamRow& row, const std::string& value) {
   if (!row.BlockHeader.empty()) return row.BlockHeader + "\r\n" + value;
   return row.IsArray ? ArrayRawValue(value) : ScalarAsWritten(value);
+}
+
+// Why the model refuses an editor value (it would not read back as typed), or empty.
+std::string RefusalOf(const TYAMLFile& file, const TParamRow& row, const std::string& value) {
+  if (!row.BlockHeader.empty()) return file.EditError(row.Path, ValueForWriting(row, value), std::nullopt);
+  return row.IsArray ? ItemsError(SplitDelimitedWords(value)) : ValueError(value, TScalarPlace::BlockValue);
 }
 
 }  // namespace
@@ -561,11 +568,14 @@ int TParamPanel::BitBtn5Click() {
     const std::string value = EditorValue(row);
     const bool changed = RowChanged(row);
     std::optional<std::pair<TText, TText>> before;
+    std::string refusal;
     if (changed) {
       before.emplace(node->Value, node->RawValue);
-      file->EditNode(row.Path, ValueForWriting(row, value), std::nullopt);
+      refusal = RefusalOf(*file, row, value);
+      if (refusal.empty()) file->EditNode(row.Path, ValueForWriting(row, value), std::nullopt);
     }
-    const bool valid = validator == nullptr || validator->Validate(file->FileName(), row.Path, *file) == 0;
+    const bool valid =
+        refusal.empty() && (validator == nullptr || validator->Validate(file->FileName(), row.Path, *file) == 0);
     if (valid) {
       if (changed) row.Watchdog.CommittedValue = value;
       SetErrorLook(row, false);
@@ -576,7 +586,7 @@ int TParamPanel::BitBtn5Click() {
     SetErrorLook(row, true);
     Log("Errors:");
     std::string text;
-    for (const std::string& line : validator->Errors()) {
+    for (const std::string& line : refusal.empty() ? validator->Errors() : std::vector<std::string>{row.Path + ": " + refusal}) {
       Log(line);
       if (!text.empty()) text += "\r\n";
       text += line;

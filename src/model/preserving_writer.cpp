@@ -8,6 +8,8 @@
 
 #include "model/atomic_file_write.h"
 #include "model/delimited_text.h"
+#include "model/key_compare.h"
+#include "model/scalar_writing.h"
 #include "model/text_lines.h"
 #include "model/yaml_file.h"
 #include "model/yaml_reader.h"
@@ -87,36 +89,37 @@ std::string_view KeyText(const TCatYAMLNestedObject& node) {
   return name.substr(0, open);
 }
 
-bool HasControl(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) < ' ' && c != '\t') return true;
-  }
-  return false;
-}
-
-// The value as written (`written`, already valid YAML) in the quoting the old
-// value had, where the text can be written that way.
+// The value as written (`written`, read back as the model holds it) in the
+// double quotes the old value had, where it then reads back the same. Single
+// quotes would stay part of the value our reader gives.
 std::string InStyleOf(std::string_view old, std::string_view written) {
-  if (old.empty() || written.empty() || written[0] == '"' || written[0] == '\'' || HasControl(written)) {
+  if (old.empty() || old[0] != '"' || written.empty() || written[0] == '"' || written[0] == '\'') {
     return std::string(written);
   }
-  if (old[0] == '"' && written.find_first_of("\"\\") == npos) return "\"" + std::string(written) + "\"";
-  if (old[0] == '\'' && written.find('\'') == npos) return "'" + std::string(written) + "'";
-  return std::string(written);
+  const std::string quoted = "\"" + std::string(written) + "\"";
+  const auto before = ReadBackAs(written, TScalarPlace::BlockValue);
+  return before && ReadBackAs(quoted, TScalarPlace::BlockValue) == before ? quoted : std::string(written);
 }
 
 std::vector<std::string> ArrayItems(const TCatYAMLNestedObject& node) {
   const std::string_view raw = node.RawValue.view();
-  return SplitDelimited(raw.empty() ? node.Value.view() : raw);
+  const std::string_view items = raw.empty() ? node.Value.view() : raw;
+  if (TrimBlanks(items).empty()) return {};
+  return SplitDelimited(items);
 }
 
-std::string ItemText(std::string_view item) { return item.empty() ? std::string() : ScalarAsWritten(item); }
+// An item as written (its RawValue token) where it stands; EditNode took only
+// items that can stand in either kind of list.
+std::string ItemText(std::string_view item, TScalarPlace place) {
+  if (item.empty() && place == TScalarPlace::DashItem) return std::string();
+  return TokenFor(item, place).value_or(std::string(item));
+}
 
 std::string FlowList(const std::vector<std::string>& items) {
   std::string out = "[";
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) out.append(", ");
-    out.append(ItemText(items[i]));
+    out.append(ItemText(items[i], TScalarPlace::FlowItem));
   }
   out.push_back(']');
   return out;
@@ -127,7 +130,7 @@ void AppendDashItems(std::string& out, const std::vector<std::string>& items, st
   for (const std::string& item : items) {
     out.append(column, ' ');
     out.append(item.empty() ? "-" : "- ");
-    out.append(ItemText(item));
+    out.append(ItemText(item, TScalarPlace::DashItem));
     out.append(eol);
   }
 }
@@ -212,12 +215,26 @@ class PatchedText {
     return end;
   }
 
-  // A block scalar's text: blank lines and lines right of its key, as the reader takes them.
-  std::size_t BlockEnd(std::size_t i) const {
+  // A block scalar's text as the reader takes it: the lines right of its key
+  // up to a comment left of its text, and the blank lines between them (after
+  // them too where the header keeps them).
+  std::size_t BlockEnd(std::size_t i, std::string_view header) const {
     const std::size_t keyColumn = KeyColumn(Line(i));
-    std::size_t j = i + 1;
-    while (j < lines_.size() && (IsWhite(Line(j)) || Spaces(Line(j)) > keyColumn)) ++j;
-    return j;
+    const bool keep = BlockHeaderKeeps(header);
+    std::size_t base = 0;
+    std::size_t end = i + 1;
+    for (std::size_t j = i + 1; j < lines_.size(); ++j) {
+      const std::string_view s = Line(j);
+      const std::size_t c = Spaces(s);
+      if (c == s.size()) {
+        if (keep) end = j + 1;
+        continue;
+      }
+      if (c <= keyColumn || (base > 0 && c < base && s[c] == '#')) break;
+      if (base == 0) base = c;
+      end = j + 1;
+    }
+    return end;
   }
 
   std::size_t IndentStep() const {
@@ -272,7 +289,7 @@ class PatchedText {
     const std::string_view old = s.substr(k->valueStart, k->valueEnd - k->valueStart);
     bool hasSourceChildren = false;
     for (const TCatYAMLNestedObject* child : node.Children) hasSourceChildren |= child->SourceLine != 0;
-    const std::size_t end = IsBlockHeader(old)                        ? BlockEnd(i)
+    const std::size_t end = IsBlockHeader(old)                        ? BlockEnd(i, old)
                             : old.empty() && !hasSourceChildren ? SubtreeEnd(i)
                                                                        : i + 1;
     std::string token;
@@ -387,7 +404,7 @@ class PatchedText {
   }
 
   std::string Emit() const {
-    std::string out(source_.Prefix());
+    std::string out;
     out.reserve(text_.size() + 256);
     bool open = false;       // the last original line written had no line end
     bool generated = false;  // the text ends with lines written here
@@ -456,7 +473,9 @@ std::string TYAMLFile::PreservedText() {
   if (source_.Kept()) {
     if (changeCount_ == sourceChangeCount_) return source_.Bytes();
     // Nodes past the line numbers a node can hold could not be told from added ones.
-    if (sourceNumbered_) return PatchedSourceText();
+    if (sourceNumbered_) return source_.Encoded(PatchedSourceText());
+    Generate();
+    return source_.Encoded(lines_.TerminatedByCrLf());
   }
   Generate();
   return lines_.TerminatedByCrLf();

@@ -2,7 +2,8 @@
 
 namespace zkv {
 
-void TSourceText::Keep(std::string bytes, std::string_view text) {
+void TSourceText::Keep(std::string bytes, std::string_view text, TFileEncoding encoding) {
+  encoding_ = encoding;
   decoded_.clear();
   textOffset_ = 0;
   if (std::string_view(bytes).ends_with(text) && bytes.size() - text.size() <= 3) {
@@ -18,16 +19,13 @@ void TSourceText::Drop() noexcept {
   bytes_ = std::string();
   decoded_ = std::string();
   textOffset_ = 0;
+  encoding_ = TFileEncoding::Utf8;
   kept_ = false;
 }
 
 std::string_view TSourceText::Text() const noexcept {
   if (!decoded_.empty()) return decoded_;
   return std::string_view(bytes_).substr(textOffset_);
-}
-
-std::string_view TSourceText::Prefix() const noexcept {
-  return decoded_.empty() ? std::string_view(bytes_).substr(0, textOffset_) : std::string_view();
 }
 
 std::vector<TSourceText::Line> TSourceText::Lines() const {

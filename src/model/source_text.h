@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/text_lines.h"
+
 namespace zkv {
 
 class TSourceText {
@@ -23,15 +25,16 @@ class TSourceText {
   };
 
   // `bytes` as read; `text` the decoded text the model's lines were split from
-  // (the same bytes, without a UTF-8 byte-order mark, or UTF-16 made UTF-8).
-  void Keep(std::string bytes, std::string_view text);
+  // (the same bytes, without a UTF-8 byte-order mark, or UTF-16 made UTF-8),
+  // and `encoding` how the bytes held it.
+  void Keep(std::string bytes, std::string_view text, TFileEncoding encoding);
   void Drop() noexcept;
   bool Kept() const noexcept { return kept_; }
 
   const std::string& Bytes() const noexcept { return bytes_; }
   std::string_view Text() const noexcept;
-  // What stood before the text in the file and is written again before an edited text (a UTF-8 mark).
-  std::string_view Prefix() const noexcept;
+  // `text` (an edited text, UTF-8) as bytes in the encoding, and with the mark, the file was read in.
+  std::string Encoded(std::string_view text) const { return EncodeFileText(text, encoding_); }
   // The text's lines, split as TTextLines splits (at CR LF, LF or CR).
   std::vector<Line> Lines() const;
   // The line end of the first line that has one; CR LF for a text without any.
@@ -41,6 +44,7 @@ class TSourceText {
   std::string bytes_;
   std::string decoded_;        // only when the text is not a part of bytes_ (UTF-16 files)
   std::size_t textOffset_ = 0;  // 3 after a UTF-8 byte-order mark
+  TFileEncoding encoding_ = TFileEncoding::Utf8;
   bool kept_ = false;
 };
 

@@ -59,21 +59,74 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+// UTF-8 as UTF-16 code units; a byte that starts no valid sequence becomes U+FFFD.
+std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
+  std::string out;
+  out.reserve(2 * text.size());
+  auto unit = [&](std::uint32_t u) {
+    const char hi = static_cast<char>(u >> 8);
+    const char lo = static_cast<char>(u & 0xFF);
+    out.push_back(bigEndian ? hi : lo);
+    out.push_back(bigEndian ? lo : hi);
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    std::uint32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+    bool valid = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      valid = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!valid || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      unit(0xFFFD);
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
+    }
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string DecodeFileBytes(std::string bytes) {
+std::string DecodeFileBytes(std::string bytes, TFileEncoding* encoding) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  TFileEncoding found = TFileEncoding::Utf8;
   if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+    found = TFileEncoding::Utf8Mark;
     bytes.erase(0, 3);
-    return bytes;
+  } else if (bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
+    found = TFileEncoding::Utf16Le;
+    bytes = Utf16ToUtf8(std::string_view(bytes).substr(2), false);
+  } else if (bytes.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF) {
+    found = TFileEncoding::Utf16Be;
+    bytes = Utf16ToUtf8(std::string_view(bytes).substr(2), true);
   }
-  if (bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
-    return Utf16ToUtf8(std::string_view(bytes).substr(2), false);
-  }
-  if (bytes.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF) {
-    return Utf16ToUtf8(std::string_view(bytes).substr(2), true);
-  }
+  if (encoding != nullptr) *encoding = found;
   return bytes;
+}
+
+std::string EncodeFileText(std::string_view text, TFileEncoding encoding) {
+  switch (encoding) {
+    case TFileEncoding::Utf8:
+      break;
+    case TFileEncoding::Utf8Mark:
+      return "\xEF\xBB\xBF" + std::string(text);
+    case TFileEncoding::Utf16Le:
+      return "\xFF\xFE" + Utf8ToUtf16(text, false);
+    case TFileEncoding::Utf16Be:
+      return "\xFE\xFF" + Utf8ToUtf16(text, true);
+  }
+  return std::string(text);
 }
 
 void TTextLines::push_back(std::string_view line) {

@@ -71,8 +71,15 @@ class TTextLines {
   std::vector<Span> spans_;
 };
 
-// Drops a UTF-8 byte-order mark, or converts UTF-16 LE/BE text that starts
-// with one into UTF-8 (unpaired surrogates become U+FFFD). Other bytes pass unchanged.
-std::string DecodeFileBytes(std::string bytes);
+// How a file's bytes hold its text; the model's text is always UTF-8.
+enum class TFileEncoding : std::uint8_t { Utf8, Utf8Mark, Utf16Le, Utf16Be };
+
+// The one way file bytes become text: drops a UTF-8 byte-order mark, or
+// converts UTF-16 LE/BE text that starts with one into UTF-8 (unpaired
+// surrogates become U+FFFD). Other bytes pass unchanged. Sets `encoding`
+// (when given) to what it found.
+std::string DecodeFileBytes(std::string bytes, TFileEncoding* encoding = nullptr);
+// And back: `text` as the bytes of a file in `encoding`, its mark first.
+std::string EncodeFileText(std::string_view text, TFileEncoding encoding);
 
 }  // namespace zkv

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "model/delimited_text.h"
 #include "model/key_compare.h"
+#include "model/scalar_writing.h"
 #include "model/text_lines.h"
 #include "model/yaml_reader.h"
 
@@ -69,6 +71,53 @@ bool ReadExactly(std::istream& in, std::int32_t length, std::string& out) {
   return true;
 }
 
+// A block value as EditNode takes it: its header, CR LF, and its text.
+bool IsBlockForm(std::string_view raw) {
+  return !raw.empty() && (raw[0] == '|' || raw[0] == '>') && raw.find("\r\n") != std::string_view::npos;
+}
+
+// `raw` (a value as written) as the writers can write it so that it reads
+// back as the value it means; none, and why in `error`, when it cannot be.
+std::optional<std::string> WritableRawValue(std::string_view raw, bool array, std::string& error) {
+  if (array) {
+    if (TrimBlanks(raw).empty()) return std::string();
+    std::vector<std::string> items = SplitDelimited(raw);
+    for (std::string& item : items) {
+      // A list is written with dashes or in brackets, as the file had it.
+      std::optional<std::string> dash = TokenFor(item, TScalarPlace::DashItem);
+      if (!dash || !TokenFor(*dash, TScalarPlace::FlowItem)) {
+        error = ItemsError({RemoveDoubleQuotes(item)});
+        return std::nullopt;
+      }
+      item = std::move(*dash);
+    }
+    return JoinDelimited(items);
+  }
+  if (IsBlockForm(raw)) {
+    std::string block(raw);
+    if (!block.ends_with("\r\n")) block.append("\r\n");
+    // Blank lines at the end are no text of a block that does not keep them
+    // ("|", ">-"): the file holds them as blank lines after it.
+    const std::size_t headerEnd = block.find("\r\n");
+    if (!BlockHeaderKeeps(std::string_view(block).substr(0, headerEnd))) {
+      while (block.size() > headerEnd + 2) {
+        const std::size_t last = block.rfind("\r\n", block.size() - 3);
+        const std::string_view line = std::string_view(block).substr(last + 2, block.size() - last - 4);
+        if (line.find_first_not_of(' ') != std::string_view::npos || last < headerEnd) break;
+        block.resize(last + 2);
+      }
+    }
+    if (!ReadsBackAsBlock(block)) {
+      error = "the text would not read back as it stands under its header (its first line may not start with a blank)";
+      return std::nullopt;
+    }
+    return block;
+  }
+  std::optional<std::string> token = TokenFor(raw, TScalarPlace::BlockValue);
+  if (!token) error = ValueError(RemoveDoubleQuotes(raw), TScalarPlace::BlockValue);
+  return token;
+}
+
 }  // namespace
 
 TYAMLFile::TYAMLFile() = default;
@@ -109,9 +158,12 @@ void TYAMLFile::ForgetCollectionMembers(const TCatYAMLNestedObject& node) {
   }
 }
 
-void TYAMLFile::KeepSource(std::string bytes, std::string_view text) {
-  source_.Keep(std::move(bytes), text);
+void TYAMLFile::TakeBytes(std::string bytes) {
+  TFileEncoding encoding = TFileEncoding::Utf8;
+  std::string text = DecodeFileBytes(bytes, &encoding);
+  source_.Keep(std::move(bytes), text, encoding);
   sourceFresh_ = true;
+  lines_ = TTextLines::Split(std::move(text));
 }
 
 void TYAMLFile::SetNames(const std::string& fileName, const std::string& directory) {
@@ -123,9 +175,7 @@ std::int32_t TYAMLFile::LoadFromFile(const std::string& fileName) {
   std::string bytes;
   if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) return -1;
   Clear();
-  std::string text = DecodeFileBytes(bytes);
-  KeepSource(std::move(bytes), text);
-  lines_ = TTextLines::Split(std::move(text));
+  TakeBytes(std::move(bytes));
   if (Parse() == 0) return -2;
   SetNames(NamePart(fileName), DirectoryPart(fileName));
   return 0;
@@ -135,9 +185,7 @@ std::int32_t TYAMLFile::LoadFromFileWithRules(const std::string& fileName, TYAML
   std::string bytes;
   if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) return -3;
   Clear();
-  std::string text = DecodeFileBytes(bytes);
-  KeepSource(std::move(bytes), text);
-  lines_ = TTextLines::Split(std::move(text));
+  TakeBytes(std::move(bytes));
   if (rules == nullptr) return -2;
   SetNames(NamePart(fileName), DirectoryPart(fileName));
   rules_ = rules;
@@ -146,8 +194,7 @@ std::int32_t TYAMLFile::LoadFromFileWithRules(const std::string& fileName, TYAML
 
 std::int32_t TYAMLFile::LoadFromText(std::string_view text, const std::string& name) {
   Clear();
-  KeepSource(std::string(text), text);
-  lines_ = TTextLines::Split(text);
+  TakeBytes(std::string(text));
   SetNames(name, name);
   return Parse() == 0 ? -1 : 0;
 }
@@ -156,8 +203,7 @@ std::int32_t TYAMLFile::LoadFromStream(std::istream& stream, const FileRecordHea
   std::string text;
   if (!ReadExactly(stream, header.TextLength, text)) return -5;
   Clear();
-  KeepSource(text, text);
-  lines_ = TTextLines::Split(std::move(text));
+  TakeBytes(std::move(text));
   if (Parse() == 0) return -1;
   SetNames(header.FileName, header.Directory);
   return 0;
@@ -171,8 +217,7 @@ std::int32_t TYAMLFile::LoadFromStreamWithRules(std::istream& stream, TYAMLFile*
   Clear();
   rules_ = rules;
   SetNames(header.FileName, header.Directory);
-  KeepSource(text, text);
-  lines_ = TTextLines::Split(std::move(text));
+  TakeBytes(std::move(text));
   return Parse() == 0 ? -1 : 0;
 }
 
@@ -242,15 +287,22 @@ TCatYAMLNestedObject* TYAMLFile::WalkExact(std::string_view path) const {
 
 std::int32_t TYAMLFile::AddNode(std::string_view parentPath, const TCatYAMLNestedObject& templ) {
   TCatYAMLNestedObject* parent = WalkExact(parentPath);
-  if (parent == nullptr || !BeginStructureChange()) return -1;
+  if (parent == nullptr) return -1;
+  // What is added is written as EditNode writes an edit.
+  std::string error = NameError(templ.Name.view());
+  const std::optional<std::string> raw =
+      error.empty() ? WritableRawValue(templ.Value.view(), templ.IsArray, error) : std::nullopt;
+  if (!raw) return -2;
+  if (!BeginStructureChange()) return -1;
 
   const std::string path = std::string(parentPath) + ":" + templ.Name;
   auto owned = std::make_unique<TCatYAMLNestedObject>();
   TCatYAMLNestedObject* node = owned.get();
   node->Name = templ.Name;
-  node->Value = templ.Value;
-  node->RawValue = templ.Value;
+  node->RawValue = *raw;
   node->IsArray = templ.IsArray;
+  node->IsBlock = !node->IsArray && IsBlockForm(*raw);
+  node->Value = node->IsBlock ? raw->substr(raw->find("\r\n") + 2) : RemoveDoubleQuotes(*raw);
   node->Path = path;
   parent->Children.Append(std::move(owned));
 
@@ -315,24 +367,39 @@ std::string TYAMLFile::CanonicalPath(std::string_view path) const {
   return result;
 }
 
+std::string TYAMLFile::EditError(std::string_view path, const std::optional<std::string>& newValue,
+                                 const std::optional<std::string>& newName) const {
+  const TCatYAMLNestedObject* node = WalkExact(path);
+  if (node == nullptr) return "no node at " + std::string(path);
+  std::string error;
+  if (newName) error = NameError(*newName);
+  if (newValue && error.empty()) WritableRawValue(*newValue, node->IsArray, error);
+  return error;
+}
+
 std::int32_t TYAMLFile::EditNode(std::string_view path, const std::optional<std::string>& newValue,
                                  const std::optional<std::string>& newName) {
   TCatYAMLNestedObject* node = WalkExact(path);
   if (node == nullptr) return -1;
+  // What is written must read back as what the model holds: a value is
+  // quoted where it needs it, and what cannot be written so is refused.
+  std::string error;
+  if (newName) error = NameError(*newName);
+  std::optional<std::string> raw;
+  if (newValue && error.empty()) raw = WritableRawValue(*newValue, node->IsArray, error);
+  if (!error.empty()) return -2;
   if (newName) {
     if (!BeginStructureChange()) return -1;
   } else {
     ++changeCount_;
   }
-  if (newValue) {
-    node->Value = RemoveDoubleQuotes(*newValue);
-    node->RawValue = *newValue;
+  if (raw) {
+    node->Value = RemoveDoubleQuotes(*raw);
+    node->RawValue = *raw;
     node->ValueEdited = true;
     // A block keeps its value as the reader gives it: the text below the header.
-    const std::size_t headerEnd = newValue->find("\r\n");
-    if (node->IsBlock && headerEnd != std::string::npos && (newValue->front() == '|' || newValue->front() == '>')) {
-      node->Value = newValue->substr(headerEnd + 2);
-    }
+    node->IsBlock = !node->IsArray && IsBlockForm(*raw);
+    if (node->IsBlock) node->Value = raw->substr(raw->find("\r\n") + 2);
   }
   if (newName) {
     node->NameEdited = true;

@@ -82,14 +82,21 @@ class TYAMLFile {
   std::int32_t FindNode(std::string_view path, TCatYAMLNestedObject*& node) const;
   TCatYAMLNestedObject* FindNode(std::string_view path) const;
   TText GetValue(std::string_view path) const;
-  // 0 added; -1 parent not found or parent path not in PathList(). Add, delete
-  // and rename are refused (-1) while a visible-name script of this file runs.
+  // 0 added; -1 parent not found or parent path not in PathList(); -2 the name
+  // or the value (as written, see EditNode) would not read back as itself. Add,
+  // delete and rename are refused (-1) while a visible-name script of this file runs.
   std::int32_t AddNode(std::string_view parentPath, const TCatYAMLNestedObject& templ);
   // 0 removed; -1 nothing removed.
   std::int32_t DeleteNode(std::string_view path);
-  // 0 changed; -1 node not found.
+  // 0 changed; -1 node not found; -2 refused: the value (as written, quotes
+  // kept) or the name would not read back as itself once saved (EditError says
+  // why). A value that needs quotes gets them; a block's trailing blank lines,
+  // unless its header keeps them, stay blank lines after it.
   std::int32_t EditNode(std::string_view path, const std::optional<std::string>& newValue,
                         const std::optional<std::string>& newName);
+  // Why EditNode would refuse these arguments, or empty when it would not.
+  std::string EditError(std::string_view path, const std::optional<std::string>& newValue,
+                        const std::optional<std::string>& newName) const;
   std::string RulePathOf(std::string_view nodePath) const;
 
   // --- Rule attributes (looked up in Rules(); defaults without rules) ---
@@ -161,8 +168,10 @@ class TYAMLFile {
   bool BeginStructureChange();
   // Takes `node` and every node below it out of the collections' member lists.
   void ForgetCollectionMembers(const TCatYAMLNestedObject& node);
-  // Keeps the bytes the next Parse reads, for PreservedText.
-  void KeepSource(std::string bytes, std::string_view text);
+  // Every load turns the bytes read into Lines() here (a byte-order mark
+  // dropped, UTF-16 made UTF-8) and keeps them for PreservedText, which
+  // writes a changed file back in the same encoding.
+  void TakeBytes(std::string bytes);
   std::string PatchedSourceText() const;
 
   TTextLines lines_;

@@ -183,6 +183,14 @@ bool OpensBlock(std::string_view valuePart) {
 
 }  // namespace
 
+bool BlockHeaderKeeps(std::string_view header) noexcept {
+  for (char c : header.substr(header.empty() ? 0 : 1)) {
+    if (c == '+') return true;
+    if (c != '-' && (c < '1' || c > '9')) break;
+  }
+  return false;
+}
+
 std::size_t BlockIndentIndicator(std::string_view header) noexcept {
   if (header.empty()) return 0;
   for (char c : header.substr(1)) {
@@ -307,12 +315,25 @@ std::int32_t TYAMLReader::Run() {
     std::size_t indent = LeadingSpaces(line);
     const bool blank = indent == line.size();
     if (block_.open) {
-      // A block scalar takes blank lines and every line deeper than its key.
-      if (blank || indent > block_.keyIndent) {
+      // A block scalar takes every line deeper than its key, but for a
+      // comment left of its text, which ends it as YAML has it. Blank lines
+      // belong to it only when more text follows (or its header keeps them).
+      if (blank && !block_.keep) {
+        block_.blanks.push_back(i);
+        continue;
+      }
+      const bool endingComment = block_.base > 0 && indent < block_.base && line[indent] == '#';
+      if (blank || (indent > block_.keyIndent && !endingComment)) {
+        for (std::size_t b : block_.blanks) ReadBlockLine(lines[b], lines[b].size());
+        block_.blanks.clear();
         ReadBlockLine(line, indent);
         continue;
       }
-      CloseBlock();
+      if (endingComment) {
+        commentAfterBlock_ = i;
+        commentAfterBlockKey_ = block_.node;
+      }
+      EndBlock();
     }
     if (IsDocumentMarker(line)) {
       if (i > firstContent && (i < lastContent || line.starts_with("---"))) {
@@ -368,7 +389,7 @@ std::int32_t TYAMLReader::Run() {
       ReadIndentedLine(i, indent);
     }
   }
-  CloseBlock();
+  EndBlock();
   CloseSequences();
   file_.trailing_ = std::move(kept_);
   kept_.clear();
@@ -569,10 +590,22 @@ void TYAMLReader::CloseBlock() {
   block_ = Block();
 }
 
+void TYAMLReader::EndBlock() {
+  const std::size_t blanks = block_.blanks.size();
+  CloseBlock();
+  for (std::size_t i = 0; i < blanks; ++i) {
+    ReadEmptyLine();
+    Keep(TCatKeptLine::Kind::Blank, 0, std::string_view());
+  }
+}
+
 void TYAMLReader::ReadComment(std::size_t index, std::size_t indent) {
   const std::string_view content = file_.lines_[index].substr(indent);
   const OpenKey* parent = indent == 0 ? nullptr : ParentFor(indent);
-  Keep(TCatKeptLine::Kind::Comment, parent == nullptr ? 0 : parent->depth, content);
+  std::int32_t level = parent == nullptr ? 0 : parent->depth;
+  // A comment that ends a block is written at its key's column, not in the block's text.
+  if (parent != nullptr && index == commentAfterBlock_ && parent->node == commentAfterBlockKey_) --level;
+  Keep(TCatKeptLine::Kind::Comment, level, content);
   if (parent == nullptr) {
     NewRoot()->Comment = TText(content);
     return;
@@ -853,6 +886,7 @@ void TYAMLReader::ReadValue(TCatYAMLNestedObject* node, std::string_view value, 
     const std::size_t indicator = BlockIndentIndicator(trimmed);
     if (indicator > 0) block_.base = indent + indicator;
     block_.node = node;
+    block_.keep = BlockHeaderKeeps(trimmed);
   }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ std::size_t CommentStart(std::string_view value) noexcept;
 // The indentation a block header gives its text, counted from its key's
 // column ("|2" gives 2), or 0 when the header leaves it to the first line.
 std::size_t BlockIndentIndicator(std::string_view header) noexcept;
+// Whether a block header keeps the blank lines at the end of its text ("|+").
+bool BlockHeaderKeeps(std::string_view header) noexcept;
 
 class TYAMLReader {
  public:
@@ -71,6 +74,8 @@ class TYAMLReader {
     std::size_t base = 0;  // indentation of the block's text; 0 until its first line sets it
     TCatYAMLNestedObject* node = nullptr;
     std::string text;  // lines relative to `base`, stored into the node when the block closes
+    bool keep = false;  // "|+": blank lines at its end are its text
+    std::vector<std::size_t> blanks;  // blank lines read since its last text line
   };
   enum class DashLine { Rewritten, Taken, NotInSequence };
 
@@ -95,6 +100,8 @@ class TYAMLReader {
     while (!sequences_.empty()) CloseSequence();
   }
   void CloseBlock();
+  // Closes the block; the blank lines that followed its text are read as such.
+  void EndBlock();
   void AddPath(TCatYAMLNestedObject* node, const TText& path);
   void JoinCollection(TCatYAMLNestedObject* node, std::size_t indent);
   const OpenKey* ParentFor(std::size_t indent) const;
@@ -119,6 +126,8 @@ class TYAMLReader {
   std::ptrdiff_t keptColumn_ = -1;   // deeper lines continue the text kept last
   std::ptrdiff_t keptShift_ = 0;     // columns those lines move by (with a kept item)
   std::ptrdiff_t keptFloor_ = 0;     // and the column they stay at or right of; 0 unless after a kept item
+  std::size_t commentAfterBlock_ = std::numeric_limits<std::size_t>::max();  // the line of a comment that ended a block
+  const TCatYAMLNestedObject* commentAfterBlockKey_ = nullptr;  // and the block's key
   std::vector<std::size_t> leftmostAfter_;  // see LeftmostColumnAfter; empty until first asked
 };
 

@@ -11,6 +11,7 @@
 #include "model/atomic_file_write.h"
 #include "model/delimited_text.h"
 #include "model/key_compare.h"
+#include "model/scalar_writing.h"
 #include "model/text_lines.h"
 #include "model/yaml_file.h"
 #include "model/yaml_reader.h"
@@ -156,34 +157,10 @@ class PathWalker {
   std::vector<Cursor> cursors_;
 };
 
-// An item that reads back as itself when written after "- ": a quoted scalar
-// or a flow collection as it was read, or a plain text that YAML takes as one
-// scalar. Anything else (an item edited to hold ": ", " #", a leading
-// indicator) is written in double quotes.
-bool ReadsBackAsWritten(std::string_view item) {
-  if (item.empty()) return true;
-  const char first = item[0];
-  if (first == '"' || first == '\'') return QuoteEnd(item, 0) == item.size() - 1;
-  if ((first == '[' && item.back() == ']') || (first == '{' && item.back() == '}')) return true;
-  if (std::string_view("#,[]{}|>%@`\"'").find(first) != std::string_view::npos) return false;
-  if ((first == '-' || first == '?' || first == ':') && (item.size() == 1 || item[1] == ' ')) return false;
-  if ((first == '&' || first == '*' || first == '!') && item.size() == 1) return false;
-  if (item.back() == ':' || item.back() == ' ' || item.front() == ' ') return false;
-  for (std::size_t i = 0; i < item.size(); ++i) {
-    const auto c = static_cast<unsigned char>(item[i]);
-    if (c < ' ' && c != '\t') return false;
-    if (item[i] == ':' && i + 1 < item.size() && item[i + 1] == ' ') return false;
-    if (item[i] == '#' && i > 0 && (item[i - 1] == ' ' || item[i - 1] == '\t')) return false;
-  }
-  return true;
-}
-
-void AppendItem(std::string& buffer, std::string_view item) {
-  if (ReadsBackAsWritten(item)) {
-    buffer.append(item);
-    return;
-  }
-  buffer.push_back('"');
+// A text a standard YAML reader takes as written: double quotes with escapes.
+// Only for what our own reader cannot be given back (a double quote inside).
+std::string YamlQuoted(std::string_view item) {
+  std::string buffer = "\"";
   for (char c : item) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
@@ -199,6 +176,11 @@ void AppendItem(std::string& buffer, std::string_view item) {
     }
   }
   buffer.push_back('"');
+  return buffer;
+}
+
+void AppendItem(std::string& buffer, std::string_view item) {
+  buffer.append(TokenFor(item, TScalarPlace::DashItem).value_or(std::string(item)));
 }
 
 void AppendListItems(TTextLines& lines, std::string& buffer, std::string_view indentation, std::string_view value) {
@@ -267,12 +249,10 @@ void AppendBlock(TTextLines& lines, std::string& buffer, std::string_view contin
 
 }  // namespace
 
-std::string ScalarAsWritten(std::string_view value) {
+std::string ScalarAsWritten(std::string_view value, TScalarPlace place) {
   // Nothing after "key:" reads as null, not as the empty text typed.
   if (value.empty()) return "\"\"";
-  std::string written;
-  AppendItem(written, value);
-  return written;
+  return WrittenScalar(value, place).value_or(YamlQuoted(value));
 }
 
 std::string ArrayItemsText(std::string_view rawValue) {
@@ -284,7 +264,7 @@ std::string ArrayItemsText(std::string_view rawValue) {
 
 std::string ArrayRawValue(std::string_view itemsText) {
   std::vector<std::string> items = SplitDelimitedWords(itemsText);
-  for (std::string& item : items) item = ScalarAsWritten(item);
+  for (std::string& item : items) item = ScalarAsWritten(item, TScalarPlace::DashItem);
   return JoinDelimited(items);
 }
 
@@ -410,7 +390,9 @@ std::int32_t TYAMLFile::SaveToFile(const std::string& fileName, bool overwrite) 
   Generate();
   // The old file is replaced only once the new text is wholly on disk.
   std::error_code error;
-  if (WriteFileAtomically(fs::path(fileName), lines_.TerminatedByCrLf(), &error)) {
+  const std::string text = lines_.TerminatedByCrLf();
+  // A file read from bytes is written back in their encoding.
+  if (WriteFileAtomically(fs::path(fileName), source_.Kept() ? source_.Encoded(text) : text, &error)) {
     throw std::system_error(error, "cannot write " + fileName);
   }
   return 0;

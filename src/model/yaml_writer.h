@@ -4,13 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "model/scalar_writing.h"
+
 namespace zkv {
 
-// `value` as it must stand after "key: " or "- " so that a YAML reader reads
-// `value` back: as it is when it reads back as itself, else in double quotes
-// with escapes ("Rack #2" would otherwise lose its comment-like tail). An
-// empty text is written as "" so that it does not read back as null.
-std::string ScalarAsWritten(std::string_view value);
+// `value` as it must stand after "key: " (or "- ") so that it reads back as
+// itself (see WrittenScalar: "Rack #2" would otherwise lose its comment-like
+// tail). An empty text is written as "" so that it does not read back as
+// null. What our reader cannot give back (ValueError says so) is written for
+// a standard YAML reader, in double quotes with escapes.
+std::string ScalarAsWritten(std::string_view value, TScalarPlace place = TScalarPlace::BlockValue);
 
 // An array node keeps its items as written (RawValue: each item's YAML text,
 // delimited). These convert between that and the items as the user reads

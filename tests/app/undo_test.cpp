@@ -201,6 +201,19 @@ TEST_F(UndoTest, UnappliedEditsAreAskedAboutFirst) {
   EXPECT_EQ(Text(), kConfig);
 }
 
+// "Apply" in the question before a send is the tick button's step: undone as one.
+TEST_F(UndoTest, EditsAppliedWhenAskedBeforeASendAreOneStep) {
+  Select("vlan12");
+  window->findChild<QLineEdit*>("ip")->setText("10.0.0.66");  // typed, not applied
+  prompts.pendingAnswers = {TPendingEditsAnswer::Apply};
+  window->savebtnClick();
+  ASSERT_EQ(prompts.pendingQuestions.size(), 1);
+  ASSERT_EQ(window->Configuration().Files().front()->GetValue("lans:vlan12:ip"), "10.0.0.66");
+  ASSERT_TRUE(Undo()->isEnabled());
+  Undo()->trigger();
+  EXPECT_EQ(Text(), kConfig);
+}
+
 using ModifiedMarksTest = UndoTest;
 
 TEST_F(ModifiedMarksTest, ChangedNodesAndRowsAreBoldUntilSaved) {

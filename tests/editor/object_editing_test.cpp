@@ -381,7 +381,8 @@ TEST_F(ObjectEditingTest, RenameRefusedOrUndone) {
 TEST(IsUsableName, Table) {
   const std::pair<const char*, bool> cases[] = {{"vlan12", true}, {"my vlan", true}, {"", false},       {" ", false},
                                                 {"a:b", false},   {" a", false},     {"a\t", false},
-                                                {"Сеть", true}};
+                                                {"Сеть", true},   {"[lab", false},   {"a #b", false},
+                                                {"\"q", false},   {"&x", false},     {"a#b", true}};
   for (const auto& [name, usable] : cases) EXPECT_EQ(IsUsableName(name), usable) << "'" << name << "'";
 }
 
