@@ -48,8 +48,7 @@ int RunDiff(const DiffOptions& options) {
   // Loaded as push loads it, over what the device sent.
   const compare::TDeviceConfiguration downloaded = compare::DeviceConfigurationOf(session.Configuration());
   if (!LoadFolderToSend(session, options.folder)) return kTrouble;
-  const compare::TSendPreview preview =
-      compare::PreviewSend(session.Configuration(), downloaded, false);
+  const compare::TSendPreview preview = compare::PreviewSend(session.Configuration(), downloaded, false);
   if (preview.rulesDiffer) std::cerr << compare::kRulesNotSent << std::endl;
   if (options.json) {
     PrintJson(SendPreviewJson(preview));
