@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/backup_options.h"
 #include "cli/change_set_output.h"
 #include "cli/checked_send.h"
 #include "cli/cli_loading.h"
@@ -31,6 +32,7 @@ struct DiffOptions {
   std::string folder;
   bool params = false;
   bool json = false;
+  TBackupOptions ignoredBackup;
 };
 
 int RunDiff(const DiffOptions& options) {
@@ -68,6 +70,9 @@ void RegisterDiffCommand(CLI::App& app, int& exitCode) {
       app.add_subcommand("diff", "Print what sending the folder DIR would change on a device (exit 0 equal, 1 differ)");
   AddDeviceOptions(*command, options->device);
   command->add_option("DIR", options->folder, "Folder with the configuration files")->required();
+  // Taken as before so that scripts that pass them go on working; diff writes no backup.
+  command->add_option("--backup-dir", options->ignoredBackup.folder, "Accepted and ignored: diff writes no backup");
+  command->add_flag("--no-backup", options->ignoredBackup.skip, "Accepted and ignored: diff writes no backup");
   command->add_flag("--params", options->params, "Print the parameter list (kind, file, path, old, new)");
   command->add_flag("--json", options->json,
                     "Print {\"equal\", \"summary\", \"rulesDiffer\", \"files\": [...], \"parameters\": [...]} instead");
