@@ -75,14 +75,15 @@ TSendOutcome SendAndFollow(TNetworkSession& session, const TSendOptions& options
   protocol::TApplyStage shown = protocol::TApplyStage::None;
   const auto finished = [&] {
     const protocol::TApplyStage stage = exchange.ApplyStage();
-    if (stage != shown && StageText(stage) != nullptr) std::cout << StageText(stage) << std::endl;
     if (stage != shown && stage == protocol::TApplyStage::Applying && options.device.timings) {
       std::cerr << "timing: request to WaitFORCFGCheckAndAply " << MillisecondsSince(start) << " ms\n";
     }
+    // Before the stage's line, so that the lines of the device's stages stay together.
     if (stage == protocol::TApplyStage::Applying || stage == protocol::TApplyStage::Rebooting ||
         stage == protocol::TApplyStage::Applied) {
       taken();
     }
+    if (stage != shown && StageText(stage) != nullptr) std::cout << StageText(stage) << std::endl;
     shown = stage;
     return stage == protocol::TApplyStage::Applied || stage == protocol::TApplyStage::Failed;
   };

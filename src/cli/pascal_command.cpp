@@ -41,7 +41,9 @@ int RunPascal(const PascalOptions& options) {
   engine.Limits().maxStatements = options.maxStatements;
   engine.Limits().maxCallDepth = options.maxDepth;
   engine.RegisterFunction("procedure WriteDebugLog(Message: string);",
-                          [](pascal::TPascalCall& call) { std::cout << EscapeControlsKeepingLines(call.GetString(0)) << '\n'; });
+                          [](pascal::TPascalCall& call) {
+                            std::cout << EscapeControlsKeepingLines(call.GetString(0)) << '\n';
+                          });
   if (!engine.Compile(text)) {
     for (const std::string& m : engine.Messages()) std::cout << EscapeControls(m) << '\n';
     return 2;

@@ -65,7 +65,8 @@ void RegisterPullCommand(CLI::App& app, int& exitCode) {
     if (!options->fleet.all && !FleetOptionsAbsent(*command)) {
       throw CLI::ValidationError("pull", "--match, --jobs and --discover-ms go with --all");
     }
-    exitCode = options->fleet.all ? RunPullAll(options->device, options->fleet, options->output, options->force) : RunPull(*options);
+    exitCode = options->fleet.all ? RunPullAll(options->device, options->fleet, options->output, options->force)
+                                  : RunPull(*options);
   });
 }
 

@@ -78,7 +78,8 @@ std::optional<std::string> SavePull(TConfigurationSet& set, const fs::path& fold
   if (!fs::is_directory(folder, ec)) return "cannot create the folder " + folder.string();
 
   TDeviceFolderRecord last;
-  const bool recorded = !ReadDeviceRecord(folder, last);
+  // A device.json of an older pull names the device but no file.
+  const bool recorded = !ReadDeviceRecord(folder, last) && !last.files.empty();
   std::set<std::string> incoming;
   for (const TFolderFile& file : files) incoming.insert(file.name);
   const std::vector<std::string> stale = StaleFiles(folder, incoming);

@@ -140,7 +140,8 @@ int RunPushAll(const TSendOptions& send, const TFleetOptions& fleet, const std::
   std::ostream& lines = json ? std::cerr : std::cout;
   // Said, so that a device folder that was hidden is not missed without a word.
   for (const fs::path& path : hidden) {
-    lines << EscapeControls(path.string()) << "\tskipped\thidden folder: no folder whose name starts with \".\" is sent\n";
+    lines << EscapeControls(path.string())
+          << "\tskipped\thidden folder: no folder whose name starts with \".\" is sent\n";
   }
   lines << std::flush;
   if (folders->empty()) {

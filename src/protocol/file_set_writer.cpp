@@ -58,7 +58,9 @@ std::optional<std::string> TFileSetWriter::Stage(const std::string& name, std::s
   return std::nullopt;
 }
 
-void TFileSetWriter::StageRemoval(const std::string& name) { staged_.push_back({{}, folder_ / name, {}, false, false}); }
+void TFileSetWriter::StageRemoval(const std::string& name) {
+  staged_.push_back({{}, folder_ / name, {}, false, false});
+}
 
 std::optional<std::string> TFileSetWriter::Swap(TStaged& file) {
   const bool removal = file.staging.empty();

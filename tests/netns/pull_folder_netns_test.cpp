@@ -98,7 +98,9 @@ TEST_F(PullFolderNetnsTest, AFileEditedSinceTheLastPullIsKeptUnlessForced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path folder = root / "cases" / c.name;
-    if (c.pulledBefore) ASSERT_EQ(Cli({"pull", kMac, "-o", folder.string()}).exitCode, 0);
+    if (c.pulledBefore) {
+      ASSERT_EQ(Cli({"pull", kMac, "-o", folder.string()}).exitCode, 0);
+    }
     if (!c.planted.empty()) fs::create_directories(folder);
     for (const auto& [name, text] : c.planted) WriteFile(folder / name, text);
     const std::map<std::string, std::string> before =
