@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake g++ pkg-config ccache ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpcre2-dev libcli11-dev nlohmann-json3-dev
+  zlib1g-dev libpcre2-dev libcli11-dev nlohmann-json3-dev nettle-dev
   clang-14 libclang-rt-14-dev
   iproute2 util-linux
   libyaml-cpp-dev python3-yaml libdtl-dev
