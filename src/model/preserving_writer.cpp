@@ -226,8 +226,12 @@ class PatchedText {
     for (std::size_t j = i + 1; j < lines_.size(); ++j) {
       const std::string_view s = Line(j);
       const std::size_t c = Spaces(s);
-      if (c == s.size()) {
+      if (c == s.size() && (base == 0 || c <= base)) {
         if (keep) end = j + 1;
+        continue;
+      }
+      if (c == s.size()) {
+        end = j + 1;
         continue;
       }
       if (c <= keyColumn || (base > 0 && c < base && s[c] == '#')) break;

@@ -96,14 +96,14 @@ std::optional<std::string> WritableRawValue(std::string_view raw, bool array, st
   if (IsBlockForm(raw)) {
     std::string block(raw);
     if (!block.ends_with("\r\n")) block.append("\r\n");
-    // Blank lines at the end are no text of a block that does not keep them
+    // Empty lines at the end are no text of a block that does not keep them
     // ("|", ">-"): the file holds them as blank lines after it.
     const std::size_t headerEnd = block.find("\r\n");
     if (!BlockHeaderKeeps(std::string_view(block).substr(0, headerEnd))) {
       while (block.size() > headerEnd + 2) {
         const std::size_t last = block.rfind("\r\n", block.size() - 3);
         const std::string_view line = std::string_view(block).substr(last + 2, block.size() - last - 4);
-        if (line.find_first_not_of(' ') != std::string_view::npos || last < headerEnd) break;
+        if (!line.empty() || last < headerEnd) break;
         block.resize(last + 2);
       }
     }

@@ -318,7 +318,8 @@ std::int32_t TYAMLReader::Run() {
       // A block scalar takes every line deeper than its key, but for a
       // comment left of its text, which ends it as YAML has it. Blank lines
       // belong to it only when more text follows (or its header keeps them).
-      if (blank && !block_.keep) {
+      // A line of blanks beyond the text's indentation holds text (blanks).
+      if (blank && !block_.keep && (block_.base == 0 || line.size() <= block_.base)) {
         block_.blanks.push_back(i);
         continue;
       }

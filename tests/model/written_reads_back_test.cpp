@@ -84,6 +84,24 @@ TEST(WrittenReadsBack, ACommentAfterABlockEndsIt) {
   EXPECT_EQ(file->PreservedText(), "a: |\n  new\n # comment\nb: 1\n");
 }
 
+// A block's text as YAML has it: up to a comment left of it, without the empty
+// lines after it unless its header keeps them, with lines of blanks beyond its
+// indentation.
+TEST(WrittenReadsBack, ABlockHoldsTheTextYamlGivesIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a: |\n  text\n # comment\nb: 1\n", "text\r\n"},
+      {"a: >-\n  one\n\nb: 1\n", "one\r\n"},
+      {"a: |+\n  one\n\nb: 1\n", "one\r\n\r\n"},
+      {"a: |\n  x\n   \n", "x\r\n \r\n"},
+      {"a: |\n  x\n\n  y\n\n", "x\r\n\r\ny\r\n"},
+  };
+  for (const auto& [text, value] : cases) {
+    auto file = Load(text);
+    EXPECT_EQ(file->GetValue("a"), value) << text;
+    EXPECT_EQ(file->PreservedText(), text);
+  }
+}
+
 TEST(WrittenReadsBack, AFoldedBlockKeepsTheBlankLineAfterIt) {
   auto file = Load("a: >-\n  one\n\nb: 1\n");
   const TCatYAMLNestedObject* a = file->FindNode("a");
