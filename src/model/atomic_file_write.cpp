@@ -17,14 +17,14 @@ namespace {
 // system and is atomic; its name is hidden and cut short enough that a long
 // target name does not make it too long. O_EXCL never opens an existing name,
 // a planted link included.
-int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
+int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, mode_t mode) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const std::string stem = target.filename().string().substr(0, 64);
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 16; ++attempt) {
     temporary = folder / ("." + stem + "." + std::to_string(random() % 1000000000) + ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -59,12 +59,14 @@ std::optional<std::string> WriteFileAtomically(const fs::path& target, std::stri
   }
   fs::path temporary;
   int code = 0;
-  const int fd = CreateTemporaryBeside(target, temporary);
+  // A private file is never readable by others, not even before its mode is set exactly.
+  const mode_t mode = options.mode ? static_cast<mode_t>(*options.mode) : 0666;
+  const int fd = CreateTemporaryBeside(target, temporary, mode);
   if (fd < 0) {
     code = errno;
   } else {
-    code = WriteAll(fd, bytes);
-    if (code == 0 && options.mode && ::fchmod(fd, static_cast<mode_t>(*options.mode)) != 0) code = errno;
+    if (options.mode && ::fchmod(fd, mode) != 0) code = errno;
+    if (code == 0) code = WriteAll(fd, bytes);
     // Flushed before the rename: after a crash the name holds the old text or the new, never a stub.
     if (code == 0 && ::fsync(fd) != 0) code = errno;
     if (::close(fd) != 0 && code == 0) code = errno;
