@@ -60,7 +60,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   fbuild=build/fuzz
   timed fuzz-build eval 'CXX=clang++-14 cmake -S . -B "$fbuild" $(generator_args "$fbuild") \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DZKV_BUILD_FUZZ=ON -DZKV_BUILD_TESTS=OFF -DZKV_BUILD_GUI=OFF \
-    "${launcher[@]}" >/dev/null && cmake --build "$fbuild" -j "$jobs"'
+    "${launcher[@]}" >/dev/null && cmake --build "$fbuild" -j "$jobs" --target zkv_fuzzers'
   fuzz_start=$SECONDS
   for target in "$fbuild"/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
