@@ -2,7 +2,8 @@
 // kept configuration (its path, or its name as `backups` lists it) back to
 // the device, with the checks, backups, change set and stages of push. A
 // damaged backup is refused before the network is touched, and so is one
-// kept for another device unless --force says so.
+// kept for another device unless --force says so. A backup the device
+// already holds is not sent again unless --always.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ struct RestoreOptions {
   TSendOptions send;
   std::string backup;
   bool force = false;
+  bool always = false;
 };
 
 std::optional<std::filesystem::path> FindBackup(const compare::TBackupStore& store, const std::string& backup,
@@ -86,7 +88,12 @@ void RegisterRestoreCommand(CLI::App& app, int& exitCode) {
   command->add_option("BACKUP", options->backup, "Backup file: its path, or its name as `backups` lists it")
       ->required();
   command->add_flag("--force", options->force, "Send a backup kept for another device");
-  command->callback([options, &exitCode] { exitCode = RunRestore(*options); });
+  command->add_flag("--always", options->always, "Send even when the device already has this configuration");
+  command->callback([options, &exitCode] {
+    // As push: a restore the device already holds sends nothing, so running it again is safe.
+    options->send.skipUnchanged = !options->always;
+    exitCode = RunRestore(*options);
+  });
 }
 
 }  // namespace zkv::cli
