@@ -120,6 +120,14 @@ TEST_F(SafeApplyNetnsTest, APushLeavesBothBackupsAndARestorePutsEveryFileBack) {
   EXPECT_NE(restore.out.find("configuration applied"), std::string::npos) << restore.out;
   EXPECT_NE(restore.out.find("backup of the sent configuration: "), std::string::npos) << restore.out;
   EXPECT_EQ(DeviceFiles(), before);
+
+  // The same restore again: the device holds it, so nothing is sent.
+  const std::size_t sentBefore = Backups().count("sent");
+  const TRunResult again = Cli({"restore", kMac, downloaded.filename().string()});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find("unchanged: nothing sent"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("configuration applied"), std::string::npos) << again.out;
+  EXPECT_EQ(Backups().count("sent"), sentBefore);
 }
 
 TEST_F(SafeApplyNetnsTest, AnInvalidValueIsRefusedUnlessTheUserSaysOtherwise) {
